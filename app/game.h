@@ -1,0 +1,181 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/image.h"
+#include "platform/keyboard.h"
+#include "platform/pc.h"
+
+namespace glorpak {
+
+// Integer fields are 16-bit and wrap on overflow, as the original's were; do
+// the arithmetic in int and let the assignment narrow. Reals are float.
+using i16 = std::int16_t;
+
+constexpr int kColumns = 11;
+constexpr int kRows = 5;
+constexpr int kTitleColor = 14;  // the attract screen's title, in Mode16 and Mode256
+
+// The current player's invader grid. Tables are indexed from 1 (column 1..11,
+// row 1..5); index 0 is unused, so the steps read as they are written.
+struct Formation {
+    std::array<std::array<i16, kRows + 1>, kColumns + 1> alive{};  // [column][row]
+    std::array<i16, kColumns + 1> columnX{};
+    std::array<i16, kRows + 1> rowY{};
+    std::array<i16, kColumns + 1> columnCount{};
+    std::array<i16, kRows + 1> rowCount{};
+    i16 originX = 0, originY = 0;
+    i16 prevOriginX = 0, prevOriginY = 0;
+    i16 marchStep = 0;
+    i16 rightwardStep = 0, leftwardStep = 0;
+    i16 leftColumn = 0, rightColumn = 0;
+    i16 topRow = 0, bottomRow = 0;
+    i16 waveStartY = 0;
+    i16 sweepColumn = 0, sweepRow = 0;
+};
+
+// The waiting player's state in a two-player game, exchanged field by field at
+// every change of player.
+struct PlayerSlot {
+    i16 lives = 0;
+    std::int32_t score = 0;
+    i16 bonusAwarded = 0;
+    float shotsFired = 0;
+    i16 invadersKilled = 0;
+    std::array<std::array<i16, kRows + 1>, kColumns + 1> alive{};
+    std::array<i16, kColumns + 1> columnCount{};
+    std::array<i16, kRows + 1> rowCount{};
+    i16 topRow = 0, bottomRow = 0, leftColumn = 0, rightColumn = 0;
+    i16 originX = 0, originY = 0, waveStartY = 0;
+    i16 marchStep = 0, rightwardStep = 0, leftwardStep = 0;
+};
+
+// The five bytes the game's keyboard routine writes.
+struct KeyFlags {
+    std::uint8_t arrowsHeld = 0;    // bit 0 right held, bit 1 left held
+    std::uint8_t fireRequest = 0;
+    std::uint8_t soundRequest = 0;
+    std::uint8_t quitRequest = 0;
+    std::uint8_t spaceLatch = 0;
+};
+
+// Colour numbers that differ per adapter, set once after the video mode.
+struct AdapterColors {
+    i16 shotColor = 0, bombColor = 0, blastColor = 0, impactColor = 0, debrisColorRange = 0;
+    i16 scoreColor = 0, highScoreColor = 0, messageColor = 0, livesColor = 0;
+    i16 scoreLabelColor = 0, pointTableColor = 0, pressColor = 0, quitHintColor = 0;
+};
+
+// The image slots, with their capacities in words of the packed format.
+struct ImageSlots {
+    Image Invader10A{"Invader10A", 61}, Invader10B{"Invader10B", 61};
+    Image Invader20A{"Invader20A", 61}, Invader20B{"Invader20B", 61};
+    Image Invader30A{"Invader30A", 61}, Invader30B{"Invader30B", 61};
+    Image BaseImage{"BaseImage", 136};
+    Image ShieldImage{"ShieldImage", 181};
+    Image MysteryImage{"MysteryImage", 141};
+    Image TurnedLetterImage{"TurnedLetterImage", 31};
+    Image ShotImage{"ShotImage", 31};
+    Image BombImage{"BombImage", 31};
+    Image InvaderBlastImage{"InvaderBlastImage", 101};
+    Image ImpactImage{"ImpactImage", 101};
+    Image BlankImage{"BlankImage", 61};
+    Image TitleLetterSave{"TitleLetterSave", 31};
+    // playerShields[player][shield], players 1..2, shields 1..4.
+    std::array<std::array<Image, 5>, 3> playerShields{{
+        {Image{"unused", 0}, Image{"unused", 0}, Image{"unused", 0}, Image{"unused", 0}, Image{"unused", 0}},
+        {Image{"unused", 0}, Image{"Player1Shield1", 181}, Image{"Player1Shield2", 181},
+         Image{"Player1Shield3", 181}, Image{"Player1Shield4", 181}},
+        {Image{"unused", 0}, Image{"Player2Shield1", 181}, Image{"Player2Shield2", 181},
+         Image{"Player2Shield3", 181}, Image{"Player2Shield4", 181}},
+    }};
+};
+
+// The one record of game state, shared by every step for the whole run.
+struct Game {
+    explicit Game(Pc& pc) : pc(pc) {}
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    Pc& pc;
+
+    // Constant tables.
+    std::array<i16, kRows + 1> rowPoints{};      // rows 1..5
+    std::array<i16, 5> mysteryPoints{};          // entries 1..4
+    std::string escapeKey;
+    i16 initialLives = 0;
+
+    // HardwareConfig and the speed values.
+    i16 adapter = 0;
+    std::string speedLetter;
+    i16 marchDelay = 0, waveStep = 0, baseStep = 0, shotStep = 0, bombStep = 0;
+    i16 bombsPerStep = 0, aimedBombRange = 0, mysteryStep = 0, mouseSteps = 0;
+    AdapterColors colors;
+
+    // Game progress.
+    i16 demoMode = 0;
+    i16 playerCount = 0;
+    i16 currentPlayer = 0;
+    i16 firstTurn = 0;
+    i16 nextWave = 0;
+    i16 lives = 0;
+    // Scores count up to 999,999 and stop there instead of wrapping negative.
+    std::int32_t score = 0;
+    std::int32_t highScore = 0;
+    i16 bonusAwarded = 0;
+    float shotsFired = 0;
+    i16 invadersKilled = 0;
+    i16 soundOn = 0;
+    i16 savedSoundOn = 0;
+    i16 marchPhase = 0;
+    i16 flashScore = 0;
+    i16 shotReady = 0;
+    i16 mysteryActive = 0;
+    i16 baseX = 0, prevBaseX = 0;
+
+    Formation formation;
+    PlayerSlot playerSlot;
+
+    // PlayerShot.
+    i16 shotX = 0, shotY = 0;
+
+    // Bomb slots, columns 1..11.
+    std::array<i16, kColumns + 1> bombActive{};
+    std::array<i16, kColumns + 1> bombX{};
+    std::array<i16, kColumns + 1> bombY{};
+    i16 bombCursor = 0;
+
+    // Base destruction.
+    i16 debrisJitter = 0;
+
+    // MysteryShip.
+    i16 mysteryX = 0, mysteryDX = 0, mysteryMoveDue = 0;
+
+    // Keyboard routine.
+    KeyFlags keyFlags;
+    KeyVector savedKeyVector;
+
+    // Mouse.
+    i16 mousePresent = 0;
+    std::string pendingKey;
+
+    // Autopilot.
+    i16 wanderCount = 0;
+
+    // Configuration menu.
+    std::vector<std::string> menuItems;
+    float menuMotionTotal = 0;
+
+    // Store.
+    i16 programFileFound = 0;
+
+    // Attract screen.
+    i16 startRequested = 0;
+    i16 backgroundIndex = 0;
+
+    ImageSlots images;
+};
+
+}  // namespace glorpak

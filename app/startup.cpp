@@ -1,0 +1,47 @@
+#include "app/startup.h"
+
+#include "combat/mystery_ship.h"
+#include "config/store.h"
+#include "flow/march.h"
+#include "flow/waves.h"
+#include "input/mouse_input.h"
+#include "present/attract_screen.h"
+#include "present/title_screen.h"
+
+namespace glorpak {
+
+void fillConstantTables(Game& g) {
+    g.rowPoints = {0, 30, 20, 20, 10, 10};
+    g.mysteryPoints = {0, 50, 100, 150, 125};
+    g.escapeKey = std::string(1, '\x1b');
+    g.initialLives = 3;
+}
+
+void startUp(Game& g) {
+    fillConstantTables(g);
+    // The keyboard routine is built into the program (input/key_routine.cpp),
+    // so there is no code to load before it can be installed.
+    g.pc.setTimerHandler([&g] { launchMysteryShip(g); });
+    resetMouse(g);
+    loadHighScore(g);
+    showTitleScreen(g);
+    g.pc.speaker.setBackgroundMode();
+}
+
+void mainLoop(Game& g) {
+    Display& d = g.pc.display;
+    for (;;) {
+        runAttractScreen(g);
+        d.locate(1, 7);
+        d.printText("      ", false);
+        d.locate(1, 35);
+        d.printText("      ", false);
+        setupWave(g);
+        startTurn(g);
+        g.marchPhase = 1;
+        while (g.lives > 0) marchSweep(g);
+        endGame(g);
+    }
+}
+
+}  // namespace glorpak

@@ -1,0 +1,7 @@
+#pragma once
+#include "app/game.h"
+
+namespace glorpak {
+void marchSweep(Game& g);
+void checkLanding(Game& g);
+}  // namespace glorpak

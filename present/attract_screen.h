@@ -1,0 +1,7 @@
+#pragma once
+#include "app/game.h"
+
+namespace glorpak {
+void runAttractScreen(Game& g);
+void pollAttractInput(Game& g);
+}  // namespace glorpak

@@ -1,0 +1,6 @@
+#pragma once
+#include "app/game.h"
+
+namespace glorpak {
+void showTitleScreen(Game& g);
+}  // namespace glorpak
