@@ -170,6 +170,14 @@ struct Game {
 
     // Store.
     i16 programFileFound = 0;
+    std::string storePath;  // where the store file lives (chosen by the host)
+
+    // A HardwareConfig given by the host for this run (--adapter, --speed):
+    // used instead of the stored one and the menu, and never stored.
+    struct HardwareOverride {
+        int adapter = -1;          // -1: none
+        std::string speedLetter;   // empty: none
+    } hardwareOverride;
 
     // Attract screen.
     i16 startRequested = 0;

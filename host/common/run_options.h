@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace glorpak {
+
+// Everything the command line of the glorpak program says about one run.
+// Host options are parsed here; only `gameArguments` reaches the game's own
+// command line (the march-speed number).
+struct RunOptions {
+    bool headless = false;
+    std::string scriptPath;                     // --script FILE
+    std::optional<double> untilSeconds;         // --until SECONDS (virtual)
+    std::optional<std::uint64_t> seed;          // --seed N (headless default 1)
+    std::optional<std::int64_t> startTimeOfDayNs;  // --start-time HH:MM:SS (headless default 12:00:00)
+    std::optional<int> adapter;                 // --adapter cga|ega|vga -> 0|1|2
+    std::optional<std::string> speedLetter;     // --speed slow|medium|fast -> "s"|"m"|"f"
+    std::string storePath;                      // --store FILE
+    std::string wavPath;                        // --wav FILE
+    std::string recordPath;                     // --record FILE
+    std::string replayPath;                     // --replay FILE
+    std::string latencyLogPath;                 // --latency-log FILE (window host)
+    double cpuPercent = 100;                    // --cpu PERCENT
+    bool noMouse = false;                       // --no-mouse
+    bool fullscreen = false;                    // --fullscreen
+    int scale = 0;                              // --scale N (0: default window size)
+    bool noAspect = false;                      // --no-aspect
+    std::string gameArguments;                  // the game's own command line
+};
+
+}  // namespace glorpak
