@@ -186,4 +186,12 @@ struct Game {
     ImageSlots images;
 };
 
+// Adds points to the current player's score. Scores stop at 999,999 (the
+// six-column field) instead of wrapping to negative numbers past 32,767.
+constexpr std::int32_t kMaxScore = 999'999;
+inline void addPoints(Game& g, int points) {
+    const std::int64_t total = std::int64_t{g.score} + points;
+    g.score = static_cast<std::int32_t>(total > kMaxScore ? kMaxScore : total);
+}
+
 }  // namespace glorpak
