@@ -95,6 +95,7 @@ void Pc::dueWork() {
     if (clock.now() >= nextFrame_ && !inHostFrame_) {
         const std::int64_t elapsed = clock.now() - startNs_;
         frameIndex_ = elapsed * kFramesPerSecond / Clock::kNsPerSecond + 1;
+        while (frameInstant(startNs_, frameIndex_) <= clock.now()) ++frameIndex_;
         nextFrame_ = frameInstant(startNs_, frameIndex_);
         recomputeDue();
         if (host_ != nullptr) {

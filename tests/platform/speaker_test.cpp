@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "platform/illegal_call.h"
+#include "platform/pc.h"
+
+namespace glorpak {
+namespace {
+
+TEST(Speaker, FortyRequestsTheFirstPlaysThirtyEightWaitTheFortiethWaitsForTheFirstToEnd) {
+    Pc pc;
+    pc.costs.sound = 0;
+    pc.speaker.setBackgroundMode();
+    const std::int64_t start = pc.clock.now();
+    for (int i = 0; i < 39; ++i) pc.speaker.sound(1000 + i, 1.0f);
+    EXPECT_EQ(pc.clock.now(), start);  // 1 playing + 38 waiting: nobody waited
+    const std::int64_t firstEnd = pc.speaker.schedule().front().endNs();
+    pc.speaker.sound(2000, 1.0f);
+    EXPECT_EQ(pc.clock.now(), firstEnd);
+    ASSERT_EQ(pc.speaker.toneCount(), 40u);
+    // Tones play back to back, each for its duration in ticks of 1/18.2 s.
+    const auto& s = pc.speaker.schedule();
+    EXPECT_EQ(s[0].startNs, start);
+    EXPECT_NEAR(static_cast<double>(s[0].durationNs), 1e9 / 18.2, 1.0);
+    for (std::size_t i = 1; i < s.size(); ++i) EXPECT_EQ(s[i].startNs, s[i - 1].endNs());
+}
+
+TEST(Speaker, ABurstOfShortTonesHoldsTheGameUntilAllButTheLast38HaveStarted) {
+    Pc pc;
+    pc.costs.sound = 0;
+    pc.speaker.setBackgroundMode();
+    const std::int64_t start = pc.clock.now();
+    for (int f = 900; f >= 200; f -= 4) pc.speaker.sound(f, 0.2f);  // 176 tones
+    pc.speaker.sound(146, 1.0f);
+    const auto& s = pc.speaker.schedule();
+    ASSERT_EQ(s.size(), 177u);
+    // The last request found 38 waiting: it returned when tone 177-39 = 138 started.
+    EXPECT_EQ(pc.clock.now(), s[138].startNs);
+    EXPECT_GT(pc.clock.now(), start);
+}
+
+TEST(Speaker, FractionsOfATickAreHonouredAndANegativeDurationIsIllegal) {
+    Pc pc;
+    pc.speaker.setBackgroundMode();
+    pc.speaker.sound(3000, 0.035f);
+    EXPECT_NEAR(static_cast<double>(pc.speaker.schedule().back().durationNs), 0.035e9 / 18.2, 1.0);
+    EXPECT_THROW(pc.speaker.sound(100, -0.1f), IllegalCall);
+}
+
+TEST(Speaker, BeforeBackgroundModeARequestWaitsForItsTone) {
+    Pc pc;
+    pc.costs.sound = 0;
+    const std::int64_t start = pc.clock.now();
+    pc.speaker.sound(440, 1.0f);
+    EXPECT_EQ(pc.clock.now(), start + pc.speaker.schedule().back().durationNs);
+}
+
+TEST(Speaker, TrimmingForgetsPlayedTonesButKeepsTheCount) {
+    Pc pc;
+    pc.speaker.setBackgroundMode();
+    for (int i = 0; i < 5; ++i) pc.speaker.sound(500, 0.1f);
+    pc.speaker.trimEndedBefore(pc.speaker.schedule()[2].endNs() + 1);
+    EXPECT_EQ(pc.speaker.firstIndex(), 3u);
+    EXPECT_EQ(pc.speaker.toneCount(), 5u);
+}
+
+}  // namespace
+}  // namespace glorpak
