@@ -1,9 +1,111 @@
-// PLACEHOLDER: empty steps until their own work lands; replace this whole file.
+// The Base struck by a bomb: play stops, the Base is eaten away and bursts into
+// flickering debris with a long falling tone, a life is taken and the next
+// turn begins. Everything here holds the game until it ends.
 #include "combat/base_destruction.h"
+
+#include <array>
+#include <cmath>
+
+#include "combat/bombs.h"
+#include "flow/score_display.h"
+#include "flow/waves.h"
 
 namespace glorpak {
 
-void destroyBase(Game& g) { (void)g; }
-void explodeBase(Game& g) { (void)g; }
+namespace {
+
+constexpr int kBaseTop = 176;
+constexpr int kFrames = 40;
+constexpr int kIdleInsteadOfTone = 500;  // the same idle unit as the march's delay
+
+// One debris pixel: x offset from the Base's left edge (plus the jitter), its
+// y, and whether the jitter also moves it down.
+struct Debris {
+    int dx;
+    int y;
+    bool dropsWithJitter;
+};
+
+// Plotted before the pass's first tone.
+constexpr std::array<Debris, 15> kFirstGroup{{
+    {4, 174, false}, {7, 175, false}, {3, 177, true},  {6, 177, false}, {8, 177, false},
+    {5, 179, false}, {9, 179, false}, {8, 180, false}, {6, 179, false}, {4, 181, false},
+    {8, 181, false}, {10, 181, true}, {1, 182, false}, {5, 182, true},  {2, 182, true},
+}};
+// Plotted after it.
+constexpr std::array<Debris, 2> kSecondGroup{{{0, 182, false}, {12, 182, false}}};
+
+// Each pixel draws its own colour, 0..debrisColorRange on the drawing pass. On
+// the erasing pass the factor is 0, so the draw is still made (the random
+// sequence advances) but the colour is always 0.
+template <std::size_t N>
+void plotDebris(Game& g, const std::array<Debris, N>& group, int x, int j, float colourFactor) {
+    for (const Debris& p : group) {
+        const float product = g.pc.random.randomUnit() *
+                              static_cast<float>(g.colors.debrisColorRange) * colourFactor;
+        const int colour = static_cast<int>(std::nearbyint(product));
+        // A colour above the mode's highest is drawn as the highest by the
+        // display, which makes white a little more frequent on EGA.
+        g.pc.display.plot(x + j + p.dx, p.y + (p.dropsWithJitter ? j : 0), colour);
+    }
+}
+
+}  // namespace
+
+void destroyBase(Game& g) {
+    disableMysteryTimer(g);
+    // The striking bomb's slot has already been freed by the bomb step, so
+    // clearing erases only the other falling bombs.
+    clearBombs(g);
+    if (g.shotReady == 0) {
+        g.pc.display.putImage(g.shotX, g.shotY, g.images.ShotImage, PutAction::Xor);  // hidden
+    }
+    explodeBase(g);
+    g.lives = static_cast<i16>(g.lives - 1);
+    startTurn(g);
+    showLives(g);
+    if (g.lives == 0) {
+        g.shotReady = 1;
+    } else if (g.shotReady == 0) {
+        // The hidden missile comes back where it was and flies on. After a
+        // change of player startTurn has already made the shot ready.
+        g.pc.display.putImage(g.shotX, g.shotY, g.images.ShotImage, PutAction::Xor);
+    }
+}
+
+void explodeBase(Game& g) {
+    Display& d = g.pc.display;
+    const int x = g.baseX;
+
+    d.fillBox(x, kBaseTop, x + 10, kBaseTop + 3, 0);  // the top four rows cut away
+    for (int radius = 1; radius <= 3; ++radius) {
+        d.drawCircle(x, 180, radius, 0);
+        d.drawCircle(x + 12, 180, radius, 0);
+        d.drawCircle(x + 6, 179, radius, 0);
+    }
+    if (g.soundOn == 1) {
+        for (int f = 2000; f >= 800; f -= 50) g.pc.speaker.sound(f, 0.1f);
+    }
+
+    i16 tone = 600;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        g.debrisJitter = static_cast<i16>(1 - g.debrisJitter);
+        const int j = g.debrisJitter;
+        for (const float colourFactor : {1.0f, 0.0f}) {  // draw, then erase
+            tone = static_cast<i16>(tone - 5);
+            plotDebris(g, kFirstGroup, x, j, colourFactor);
+            if (g.soundOn == 1) {
+                g.pc.speaker.sound(tone, 0.1f);
+            } else {
+                g.pc.idle(kIdleInsteadOfTone);
+            }
+            plotDebris(g, kSecondGroup, x, j, colourFactor);
+            if (g.soundOn == 1) g.pc.speaker.sound(tone - 100, 0.1f);
+        }
+    }
+
+    d.fillBox(x, kBaseTop, x + 14, kBaseTop + 9, 0);  // what is left of the Base and its debris
+    g.pc.waitSeconds(0.3f);
+}
 
 }  // namespace glorpak

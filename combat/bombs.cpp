@@ -1,11 +1,129 @@
-// PLACEHOLDER: empty steps until their own work lands; replace this whole file.
+// The invaders' bombs: one slot per formation column, dropped at random (far
+// more often above the Base), moved a few slots per march cell, and settled by
+// what lies below them: the missile, a shield, the Base or the ground.
 #include "combat/bombs.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "combat/base_destruction.h"
 
 namespace glorpak {
 
-void stepBombs(Game& g) { (void)g; }
-void moveBomb(Game& g, int column) { (void)g; (void)column; }
-void shootDownBomb(Game& g, int column) { (void)g; (void)column; }
-void clearBombs(Game& g) { (void)g; }
+namespace {
+
+constexpr int kDrawRange = 800;     // a column that is not above the Base
+constexpr int kAimedReach = 15;     // "above the Base": strictly within this many pixels
+constexpr int kBaseLine = 176;      // top edge of the Base
+
+// A random whole number 0..range: the single-precision product, rounded with
+// halves going to the even neighbour. It is 1 exactly when the product lies
+// strictly between 0.5 and 1.5.
+int drawUpTo(Game& g, int range) {
+    const float product = g.pc.random.randomUnit() * static_cast<float>(range);
+    return static_cast<int>(std::nearbyint(product));
+}
+
+// A free slot's chance to drop a bomb from the lowest live invader of its column.
+void tryDrop(Game& g, int c) {
+    const Formation& f = g.formation;
+    const int left = f.originX + f.columnX[c];
+    const bool aboveBase = left - kAimedReach < g.baseX && left + kAimedReach > g.baseX;
+    const int draw = drawUpTo(g, aboveBase ? g.aimedBombRange : kDrawRange);
+    if (draw != 1) return;
+
+    for (int r = f.bottomRow; r >= f.topRow; --r) {
+        if (r < 1 || r > kRows || f.alive[c][r] == 0) continue;
+        // The search ends at the lowest live invader, whether or not it may drop:
+        // one too low to clear the Base line spends the draw for nothing.
+        const int x = left + 6;
+        const int y = f.originY + f.rowY[r] + 10;
+        if (y + 2 < kBaseLine) {
+            g.pc.display.putImage(x, y, g.images.BombImage, PutAction::Xor);
+            g.bombX[c] = static_cast<i16>(x);
+            g.bombY[c] = static_cast<i16>(y);
+            g.bombActive[c] = 1;
+        }
+        return;
+    }
+}
+
+}  // namespace
+
+void stepBombs(Game& g) {
+    const int passes = g.bombsPerStep;  // read once per call
+    for (int pass = 0; pass < passes; ++pass) {
+        g.bombCursor = static_cast<i16>(g.bombCursor + 1);
+        if (g.bombCursor > kColumns) g.bombCursor = 1;
+        const int c = g.bombCursor;
+        if (g.bombActive[c] == 0) {
+            tryDrop(g, c);
+        } else {
+            moveBomb(g, c);
+        }
+    }
+}
+
+void moveBomb(Game& g, int column) {
+    Display& d = g.pc.display;
+    const int x = g.bombX[column];
+    const int y = g.bombY[column];
+    d.putImage(x, y, g.images.BombImage, PutAction::Xor);
+
+    // The missile is met by distance alone, before any pixel is read: the two
+    // need not touch.
+    if (g.shotReady == 0 && std::abs(x - g.shotX) < 3 && std::abs(y - g.shotY) < 9) {
+        d.putImage(g.shotX, g.shotY, g.images.ShotImage, PutAction::Xor);
+        shootDownBomb(g, column);
+        return;
+    }
+
+    // The bomb is off the screen while the probes are read, so only other
+    // objects count.
+    if (d.pixelAt(x, y + 4) > 0 || d.pixelAt(x, y + 6) > 0) {
+        // The slot is freed first: the Base's destruction clears all the other
+        // bombs, and this one must not be drawn back by that.
+        g.bombActive[column] = 0;
+        if (y + 6 >= kBaseLine) {
+            destroyBase(g);
+        } else {
+            // Anything met above the Base line is a shield.
+            d.fillBox(x, y + 4, x + 1, y + 6, 0);
+            d.drawCircle(x, y + 6, 1, 0);
+            d.drawCircle(x, y + 6, 2, 0);
+        }
+        return;
+    }
+
+    if (y > kBaseLine) {
+        g.bombActive[column] = 0;  // past the Base line: it leaves the field
+        return;
+    }
+
+    g.bombY[column] = static_cast<i16>(y + g.bombStep);
+    d.putImage(x, g.bombY[column], g.images.BombImage, PutAction::Xor);
+}
+
+void shootDownBomb(Game& g, int column) {
+    Display& d = g.pc.display;
+    const int x = g.bombX[column] - 3;
+    const int y = g.bombY[column];
+    d.putImage(x, y, g.images.ImpactImage, PutAction::Xor);
+    g.bombActive[column] = 0;
+    g.shotReady = 1;
+    if (g.soundOn == 1) g.pc.speaker.sound(4000, 0.2f);
+    g.pc.waitSeconds(0.04f);
+    d.putImage(x, y, g.images.ImpactImage, PutAction::Xor);
+}
+
+void clearBombs(Game& g) {
+    for (int c = 1; c <= kColumns; ++c) {
+        if (g.bombActive[c] == 1) {
+            g.pc.display.putImage(g.bombX[c], g.bombY[c], g.images.BombImage, PutAction::Xor);
+        }
+        g.bombActive[c] = 0;
+    }
+    g.bombCursor = 0;  // the next pass starts at slot 1
+}
 
 }  // namespace glorpak

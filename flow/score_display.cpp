@@ -1,9 +1,74 @@
-// PLACEHOLDER: empty steps until their own work lands; replace this whole file.
+// The head-up display of a real game: both scores and the high score on the
+// top line, the lives count and spare-base icons on the bottom line, and the
+// one bonus base per player. The demonstration game shows none of it.
 #include "flow/score_display.h"
 
 namespace glorpak {
 
-void showScore(Game& g) { (void)g; }
-void showLives(Game& g) { (void)g; }
+namespace {
+
+constexpr int kHighScoreColumn = 20;
+constexpr int kBonusThreshold = 1499;  // a score above this earns the bonus base
+constexpr char kBlankField[] = "      ";
+
+void writeScore(Game& g, int column) {
+    g.pc.display.locate(1, column);
+    g.pc.display.printNumberField(g.score);
+}
+
+}  // namespace
+
+void showScore(Game& g) {
+    if (g.demoMode == 1) return;
+    Display& d = g.pc.display;
+    d.setTextColor(g.colors.scoreColor);
+    const int column = g.currentPlayer == 1 ? 7 : 35;
+
+    if (g.flashScore == 1) {  // a change of player: about 1.5 seconds
+        for (int i = 0; i < 5; ++i) {
+            writeScore(g, column);
+            g.pc.waitSeconds(0.15f);
+            d.locate(1, column);
+            d.printText(kBlankField, false);
+            g.pc.waitSeconds(0.15f);
+        }
+    }
+    writeScore(g, column);
+
+    // Only a score strictly above the high score rewrites it. The text colour
+    // stays the high score's for whatever is written next.
+    if (g.highScore < g.score) {
+        d.setTextColor(g.colors.highScoreColor);
+        g.highScore = g.score;
+        d.locate(1, kHighScoreColumn);
+        d.printNumberField(g.highScore);
+    }
+
+    if (g.bonusAwarded == 0 && g.score > kBonusThreshold) {
+        g.lives = static_cast<i16>(g.lives + 1);
+        showLives(g);
+        g.bonusAwarded = 1;
+        if (g.soundOn == 1) {
+            for (int i = 0; i < 8; ++i) {
+                for (int f = 900; f >= 500; f -= 20) g.pc.speaker.sound(f, 0.1f);
+            }
+        }
+    }
+}
+
+void showLives(Game& g) {
+    if (g.demoMode == 1) return;
+    Display& d = g.pc.display;
+    d.setTextColor(g.colors.livesColor);
+    // Never end a line on row 25: that would scroll the whole screen up.
+    d.locate(25, 1);
+    d.printNumber(g.lives, false);
+    d.fillBox(26, 190, 319, 199, 0);
+    int x = 26;
+    for (int i = 1; i <= g.lives - 1; ++i) {
+        d.putImage(x, 191, g.images.BaseImage, PutAction::Xor);
+        x += 17;
+    }
+}
 
 }  // namespace glorpak
