@@ -341,13 +341,13 @@ void Display::getImage(int x1, int y1, int x2, int y2, Image& into) {
     const int w = std::abs(x2 - x1) + 1;
     const int h = std::abs(y2 - y1) + 1;
     pc_.enter(pc_.costs.getImageCall + pc_.costs.getImagePerPixel * w * h);
-    const std::string arguments = joinArguments({x1, y1, x2, y2}) + ", " + into.name();
+    auto arguments = [&] { return joinArguments({x1, y1, x2, y2}) + ", " + into.name(); };
     if (mode_ == VideoMode::TextMode || left < 0 || top < 0 || left + w > kWidth ||
         top + h > kHeight) {
-        illegal("getImage", arguments);
+        illegal("getImage", arguments());
     }
     if (!into.fits(mode_, w, h)) {
-        illegal("getImage", arguments + ": needs " +
+        illegal("getImage", arguments() + ": needs " +
                                 std::to_string(Image::packedWords(mode_, w, h)) +
                                 " words, the slot holds " + std::to_string(into.capacityWords()));
     }
