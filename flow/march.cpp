@@ -1,9 +1,122 @@
-// PLACEHOLDER: empty steps until their own work lands; replace this whole file.
+// The march is the game's heartbeat and its only loop of play. One sweep moves
+// the Formation one step, visiting every cell of the live rectangle and giving
+// the bombs, the missile, the player and the MysteryShip one step each per
+// cell. There is no frame clock: the work per cell sets the pace, so the march
+// speeds up as the outer columns and rows fall while the others keep theirs.
 #include "flow/march.h"
+
+#include "combat/base_missile.h"
+#include "combat/bombs.h"
+#include "combat/mystery_ship.h"
+#include "flow/waves.h"
+#include "input/polling.h"
 
 namespace glorpak {
 
-void marchSweep(Game& g) { (void)g; }
-void checkLanding(Game& g) { (void)g; }
+namespace {
+
+constexpr int kDrop = 7;  // not 8: the drop at each side
+
+// The rightmost live invader's x is above 263, or the leftmost's below 18.
+bool pastRightSide(const Formation& f) { return 18 * f.rightColumn + f.originX > 280; }
+bool pastLeftSide(const Formation& f) { return 18 * f.leftColumn + f.originX < 35; }
+
+// One cell of the sweep: the busy-wait, one invader redrawn, the four actors.
+void visitCell(Game& g, int c, int r) {
+    Formation& f = g.formation;
+    // 7.1
+    g.pc.idle(g.marchDelay);
+    // 7.2 Only this one invader is redrawn: erased with Xor at its old place,
+    // its other frame drawn with Pset at the new one, which also overwrites
+    // whatever stood there, shield pixels included.
+    if (f.alive[c][r] != 0) {
+        Display& d = g.pc.display;
+        const bool erasingA = g.marchPhase == 1;
+        d.putImage(f.prevOriginX + f.columnX[c], f.prevOriginY + f.rowY[r],
+                   invaderImage(g, r, erasingA), PutAction::Xor);
+        d.putImage(f.originX + f.columnX[c], f.originY + f.rowY[r], invaderImage(g, r, !erasingA),
+                   PutAction::Pset);
+    }
+    // 7.3 Whether or not the cell is alive.
+    stepBombs(g);
+    stepMissile(g);
+    pollInput(g);
+    stepMysteryShip(g);
+}
+
+}  // namespace
+
+const Image& invaderImage(const Game& g, int row, bool frameA) {
+    const ImageSlots& im = g.images;
+    if (row == 1) return frameA ? im.Invader30A : im.Invader30B;
+    if (row <= 3) return frameA ? im.Invader20A : im.Invader20B;
+    return frameA ? im.Invader10A : im.Invader10B;
+}
+
+void marchSweep(Game& g) {
+    Formation& f = g.formation;
+    // 1.
+    if (g.soundOn == 1) g.pc.speaker.sound(150, 0.05f);
+    // 2.
+    f.prevOriginX = f.originX;
+    f.prevOriginY = f.originY;
+    // 3.
+    f.originX = static_cast<i16>(f.originX + f.marchStep);
+    // 4. Tested with the new originX. The turning sweep still moves sideways
+    // by the old step; only the following sweeps go the other way.
+    bool turned = false;
+    if (pastRightSide(f)) {
+        f.marchStep = f.leftwardStep;
+        f.originY = static_cast<i16>(f.originY + kDrop);
+        turned = true;
+    } else if (pastLeftSide(f)) {
+        f.marchStep = f.rightwardStep;
+        f.originY = static_cast<i16>(f.originY + kDrop);
+        turned = true;
+    }
+    // 5. A landing ends the player's game before any cell is visited.
+    if (turned) {
+        checkLanding(g);
+        if (g.lives == 0) {
+            clearBombs(g);
+            startTurn(g);
+            g.marchPhase = static_cast<i16>(-g.marchPhase);
+            return;
+        }
+    }
+    // 6. The row loop's end is the topRow as it stood when the loop began;
+    // each row's column range is the one that held when the row began. The
+    // steps of a cell may move the shared sweep position past both ends to
+    // end the sweep early (a cleared wave, a change of player).
+    const int lastRow = f.topRow;
+    for (f.sweepRow = f.bottomRow; f.sweepRow >= lastRow; f.sweepRow = static_cast<i16>(f.sweepRow - 1)) {
+        const int lastColumn = f.rightColumn;
+        for (f.sweepColumn = f.leftColumn; f.sweepColumn <= lastColumn;
+             f.sweepColumn = static_cast<i16>(f.sweepColumn + 1)) {
+            // 7.
+            visitCell(g, f.sweepColumn, f.sweepRow);
+        }
+    }
+    // 8.
+    if (g.soundOn == 1) g.pc.speaker.sound(40, 0.05f);
+    // 9.
+    g.marchPhase = static_cast<i16>(-g.marchPhase);
+}
+
+void checkLanding(Game& g) {
+    const Formation& f = g.formation;
+    // 1. The top edge of the bottom row's Images is at y 167 or lower.
+    if (16 * f.bottomRow + f.originY > 181) {
+        // 1.1 Whatever bases were left.
+        g.lives = 0;
+        // 1.2 900 down to 200 Hz, then a low 146 Hz.
+        if (g.soundOn == 1) {
+            for (int tone = 900; tone >= 200; tone -= 4) g.pc.speaker.sound(tone, 0.2f);
+            g.pc.speaker.sound(146, 1.0f);
+        }
+        // 1.3
+        g.pc.waitSeconds(1.1f);
+    }
+}
 
 }  // namespace glorpak

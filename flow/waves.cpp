@@ -1,14 +1,262 @@
-// PLACEHOLDER: empty steps until their own work lands; replace this whole file.
+// The sequencing between marches: a fresh wave, the start of every turn (in a
+// two-player game the whole exchange with the waiting player's PlayerSlot),
+// the players' worn shields, the MysteryShip timer, and the end of a game.
 #include "flow/waves.h"
+
+#include <utility>
+
+#include "config/store.h"
+#include "flow/march.h"
+#include "flow/score_display.h"
+#include "input/key_routine.h"
 
 namespace glorpak {
 
-void setupWave(Game& g) { (void)g; }
-void drawShields(Game& g) { (void)g; }
-void saveShields(Game& g, int player) { (void)g; (void)player; }
-void armMysteryTimer(Game& g) { (void)g; }
-void disableMysteryTimer(Game& g) { (void)g; }
-void startTurn(Game& g) { (void)g; }
-void endGame(Game& g) { (void)g; }
+namespace {
+
+constexpr int kShieldY = 150;
+constexpr int kBaseStartX = 10, kBaseY = 176;
+constexpr std::int64_t kMysteryPeriodNs = 30 * Clock::kNsPerSecond;
+
+int shieldX(int k) { return 32 + 70 * (k - 1); }
+
+void writeAt(Game& g, int row, int column, const char* text) {
+    g.pc.display.locate(row, column);
+    g.pc.display.printText(text, false);
+}
+
+const char* playerName(int player) { return player == 1 ? "Player One" : "Player Two"; }
+
+void drawInvaderA(Game& g, int c, int r) {
+    const Formation& f = g.formation;
+    g.pc.display.putImage(f.originX + f.columnX[c], f.originY + f.rowY[r], invaderImage(g, r, true),
+                          PutAction::Pset);
+}
+
+// 2.4 The outgoing player has no bases left.
+void showPlayerGameOver(Game& g) {
+    writeAt(g, 10, 15, "Game Over");
+    writeAt(g, 12, 15, playerName(g.currentPlayer));
+    g.pc.sleepSeconds(3);
+    writeAt(g, 10, 15, "           ");
+    writeAt(g, 12, 15, "           ");
+    // The game goes on as a one-player game for the other player.
+    g.playerCount = 1;
+}
+
+// 2.7.3 to 2.7.6: everything that belongs to a player changes hands.
+void exchangeWithSlot(Game& g) {
+    Formation& f = g.formation;
+    PlayerSlot& s = g.playerSlot;
+    std::swap(f.topRow, s.topRow);
+    std::swap(f.bottomRow, s.bottomRow);
+    std::swap(f.leftColumn, s.leftColumn);
+    std::swap(f.rightColumn, s.rightColumn);
+    std::swap(f.originX, s.originX);
+    std::swap(f.originY, s.originY);
+    std::swap(f.waveStartY, s.waveStartY);
+    std::swap(g.score, s.score);
+    std::swap(g.invadersKilled, s.invadersKilled);
+    std::swap(g.shotsFired, s.shotsFired);
+    std::swap(g.bonusAwarded, s.bonusAwarded);
+    std::swap(f.rightwardStep, s.rightwardStep);
+    std::swap(f.leftwardStep, s.leftwardStep);
+    std::swap(f.marchStep, s.marchStep);
+
+    // 2.7.4 Shields: the new player's own, as worn as they were left. At the
+    // first turn both players start with fresh ones.
+    if (g.firstTurn == 0) {
+        for (int k = 1; k <= 4; ++k) {
+            g.pc.display.putImage(shieldX(k), kShieldY, g.images.playerShields[g.currentPlayer][k],
+                                  PutAction::Pset);
+        }
+    } else {
+        drawShields(g);
+        saveShields(g, 1);
+        saveShields(g, 2);
+    }
+
+    // 2.7.5 The loop counters are the sweep's own: they end up past both ends
+    // of the sweep in progress (row 0, column 12), which ends it.
+    for (f.sweepRow = kRows; f.sweepRow >= 1; f.sweepRow = static_cast<i16>(f.sweepRow - 1)) {
+        for (f.sweepColumn = 1; f.sweepColumn <= kColumns; f.sweepColumn = static_cast<i16>(f.sweepColumn + 1)) {
+            std::swap(f.alive[f.sweepColumn][f.sweepRow], s.alive[f.sweepColumn][f.sweepRow]);
+            if (f.alive[f.sweepColumn][f.sweepRow] == 1) drawInvaderA(g, f.sweepColumn, f.sweepRow);
+        }
+    }
+
+    // 2.7.6
+    std::swap(f.columnCount, s.columnCount);
+    std::swap(f.rowCount, s.rowCount);
+}
+
+// 2. A two-player game hands the turn over (or restarts it at the first turn).
+void changePlayer(Game& g) {
+    Display& d = g.pc.display;
+    // 2.1
+    g.shotReady = 1;
+    // 2.2
+    if (g.firstTurn == 0) saveShields(g, g.currentPlayer);
+    // 2.3 The ground line and the lives row stay.
+    d.fillBox(0, 7, 319, 186, 0);
+    d.setTextColor(g.colors.messageColor);
+    // 2.4
+    if (g.lives == 0) showPlayerGameOver(g);
+    // 2.5
+    if (g.firstTurn == 0) g.currentPlayer = static_cast<i16>(g.currentPlayer == 1 ? 2 : 1);
+    // 2.6
+    std::swap(g.lives, g.playerSlot.lives);
+    // 2.7
+    if (g.lives > 0) {
+        // 2.7.1 Leaves livesColor as the text colour of the Ready message.
+        showLives(g);
+        // 2.7.2
+        writeAt(g, 11, 12, g.currentPlayer == 1 ? "Ready Player One" : "Ready Player Two");
+        g.pc.sleepSeconds(3);
+        writeAt(g, 11, 12, "                  ");
+        // 2.7.3 to 2.7.6
+        exchangeWithSlot(g);
+        // 2.7.7
+        g.flashScore = 1;
+        showScore(g);
+        g.flashScore = 0;
+        // 2.7.8 The new Formation stands in frame A.
+        g.marchPhase = -1;
+        g.mysteryActive = 0;
+    }
+    // 2.8 Presses made during the pauses do not act.
+    clearKeyFlags(g);
+}
+
+}  // namespace
+
+void setupWave(Game& g) {
+    Formation& f = g.formation;
+    PlayerSlot& s = g.playerSlot;
+    // 1.
+    g.shotReady = 1;
+    // 2. The whole play field below the score line.
+    g.pc.display.fillBox(0, 7, 319, 199, 0);
+    // 3.
+    for (int c = 1; c <= kColumns; ++c) f.columnX[c] = static_cast<i16>(1 + 18 * (c - 1));
+    for (int r = 1; r <= kRows; ++r) f.rowY[r] = static_cast<i16>(1 + 16 * (r - 1));
+    // 4.
+    for (int r = 1; r <= kRows; ++r) f.rowCount[r] = kColumns;
+    for (int c = 1; c <= kColumns; ++c) {
+        f.columnCount[c] = kRows;
+        g.bombActive[c] = 0;
+    }
+    if (g.firstTurn == 1) {
+        s.rowCount = f.rowCount;
+        s.columnCount = f.columnCount;
+    }
+    // 5. Waves start at 45, 60, 75, 45, ...
+    f.originX = 30;
+    f.waveStartY = static_cast<i16>(f.waveStartY + 15);
+    if (f.waveStartY > 85) f.waveStartY = 45;
+    f.originY = f.waveStartY;
+    // 6.
+    g.invadersKilled = 0;
+    f.bottomRow = kRows;
+    f.topRow = 1;
+    f.rightColumn = kColumns;
+    f.leftColumn = 1;
+    // 7. At the start of a two-player game nothing is drawn here: startTurn
+    // draws the Formation after its Ready message.
+    for (f.sweepRow = kRows; f.sweepRow >= 1; f.sweepRow = static_cast<i16>(f.sweepRow - 1)) {
+        for (f.sweepColumn = 1; f.sweepColumn <= kColumns; f.sweepColumn = static_cast<i16>(f.sweepColumn + 1)) {
+            f.alive[f.sweepColumn][f.sweepRow] = 1;
+            if (g.firstTurn == 1) s.alive[f.sweepColumn][f.sweepRow] = 1;
+            if (g.playerCount == 1 || g.nextWave == 1) drawInvaderA(g, f.sweepColumn, f.sweepRow);
+        }
+    }
+    // 8.
+    if (g.playerCount == 1) {
+        drawShields(g);
+        showLives(g);
+    }
+    // 9. The first sweep erases frame A.
+    g.shotsFired = -6;
+    g.marchPhase = -1;
+    g.flashScore = 0;
+    // 10.
+    f.marchStep = g.waveStep;
+    f.rightwardStep = g.waveStep;
+    f.leftwardStep = static_cast<i16>(-g.waveStep);
+    // 11. Both players start from the same first wave.
+    if (g.firstTurn == 1) {
+        s.shotsFired = g.shotsFired;
+        s.invadersKilled = g.invadersKilled;
+        s.bottomRow = f.bottomRow;
+        s.topRow = f.topRow;
+        s.rightColumn = f.rightColumn;
+        s.leftColumn = f.leftColumn;
+        s.marchStep = f.marchStep;
+        s.rightwardStep = f.rightwardStep;
+        s.leftwardStep = f.leftwardStep;
+        s.waveStartY = f.waveStartY;
+        s.originX = f.originX;
+        s.originY = f.originY;
+    }
+    // 12. The ground line.
+    g.pc.display.fillBox(1, 187, 290, 189, 1);
+}
+
+void drawShields(Game& g) {
+    for (int k = 1; k <= 4; ++k) {
+        g.pc.display.putImage(shieldX(k), kShieldY, g.images.ShieldImage, PutAction::Pset);
+    }
+}
+
+void saveShields(Game& g, int player) {
+    for (int k = 1; k <= 4; ++k) {
+        g.pc.display.getImage(shieldX(k), kShieldY, shieldX(k) + 16, kShieldY + 15,
+                              g.images.playerShields[player][k]);
+    }
+}
+
+void armMysteryTimer(Game& g) { g.pc.armTimer(kMysteryPeriodNs); }
+
+void disableMysteryTimer(Game& g) { g.pc.disableTimer(); }
+
+void startTurn(Game& g) {
+    // 1. No MysteryShip can start during the pauses.
+    disableMysteryTimer(g);
+    // 2. In a one-player game the Formation, shields and sweep carry on.
+    if (g.playerCount == 2) changePlayer(g);
+    // 3. A new Base.
+    g.baseX = kBaseStartX;
+    g.prevBaseX = kBaseStartX;
+    g.pc.display.putImage(kBaseStartX, kBaseY, g.images.BaseImage, PutAction::Xor);
+    // 4. With no bases left the rest of the sweep draws nothing; the main loop
+    // ends the game after it.
+    if (g.lives < 1) {
+        for (int c = 1; c <= kColumns; ++c) {
+            for (int r = 1; r <= kRows; ++r) g.formation.alive[c][r] = 0;
+        }
+    } else {
+        armMysteryTimer(g);
+    }
+    // 5.
+    g.firstTurn = 0;
+}
+
+void endGame(Game& g) {
+    Display& d = g.pc.display;
+    // 1.
+    disableMysteryTimer(g);
+    g.mysteryActive = 0;
+    // 2.
+    d.fillBox(1, 7, 319, 199, 0);
+    // 3. In whatever text colour was set last; the demonstration game ends silently.
+    if (g.demoMode == 0) {
+        writeAt(g, 12, 15, "Game Over");
+        g.pc.sleepSeconds(2);
+        writeAt(g, 12, 15, "         ");
+        g.savedSoundOn = g.soundOn;
+    }
+    // 4. After every game, the demonstration game included.
+    saveHighScore(g);
+}
 
 }  // namespace glorpak

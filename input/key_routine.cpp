@@ -1,13 +1,70 @@
-// PLACEHOLDER: empty steps until their own work lands; replace this whole file.
+// The game's own keyboard routine. While a game is played every raw key event
+// comes here instead of to the BIOS, and all it does is change the five bytes
+// of KeyFlags: that way an arrow can be held while the space bar fires, and the
+// keyboard's auto-repeat cannot pour out a stream of missiles.
 #include "input/key_routine.h"
 
 namespace glorpak {
 
-void keyRoutine(Game& g, std::uint8_t scanCode) { (void)g; (void)scanCode; }
-void saveKeyVector(Game& g) { (void)g; }
-void installKeyRoutine(Game& g) { (void)g; }
-void removeKeyRoutine(Game& g) { (void)g; }
-void clearKeyFlags(Game& g) { (void)g; }
-void flushKeyBuffer(Game& g) { (void)g; }
+namespace {
+
+constexpr std::uint8_t kSpacePressed = 0x39, kSpaceReleased = 0xB9;
+constexpr std::uint8_t kSPressed = 0x1F;
+constexpr std::uint8_t kEscPressed = 0x01, kQPressed = 0x10;
+constexpr std::uint8_t kLeftPressed = 0x4B, kLeftReleased = 0xCB;
+constexpr std::uint8_t kRightPressed = 0x4D, kRightReleased = 0xCD;
+
+constexpr std::uint8_t kRightBit = 1, kLeftBit = 2;
+
+// The interrupt vector holds a plain routine and its context; this is the
+// entry the PC calls for every scan code while the routine is installed.
+void keyInterrupt(void* context, std::uint8_t scanCode) {
+    keyRoutine(*static_cast<Game*>(context), scanCode);
+}
+
+}  // namespace
+
+void keyRoutine(Game& g, std::uint8_t scanCode) {
+    KeyFlags& k = g.keyFlags;
+    // Every other code, the 0xE0 prefix of the separate cursor keys included,
+    // is ignored, so both kinds of arrow key work.
+    switch (scanCode) {
+        case kSpaceReleased: k.spaceLatch = 0; break;
+        case kSpacePressed:
+            // The latch holds from the press until the release, so the
+            // auto-repeat of a held space bar makes no further request.
+            if (k.spaceLatch == 0) {
+                k.spaceLatch = 1;
+                k.fireRequest = 1;
+            }
+            break;
+        case kSPressed: k.soundRequest = 1; break;  // auto-repeat keeps toggling, as it did
+        case kEscPressed: k.quitRequest = 1; break;
+        case kQPressed: k.quitRequest = 1; break;
+        case kLeftPressed: k.arrowsHeld |= kLeftBit; break;
+        case kRightPressed: k.arrowsHeld |= kRightBit; break;
+        case kLeftReleased: k.arrowsHeld &= 0xFD; break;
+        case kRightReleased: k.arrowsHeld &= 0xFE; break;
+        default: break;
+    }
+}
+
+void saveKeyVector(Game& g) { g.savedKeyVector = g.pc.keyboard.getVector(); }
+
+void installKeyRoutine(Game& g) {
+    g.pc.keyboard.setVector(KeyVector{keyInterrupt, &g});
+    clearKeyFlags(g);
+}
+
+void removeKeyRoutine(Game& g) {
+    flushKeyBuffer(g);
+    // No shift or lock key may stay "down" or "on" after the routine was in charge.
+    g.pc.keyboard.setShiftState(0);
+    g.pc.keyboard.setVector(g.savedKeyVector);
+}
+
+void clearKeyFlags(Game& g) { g.keyFlags = KeyFlags{}; }
+
+void flushKeyBuffer(Game& g) { g.pc.keyboard.flushKeyBuffer(); }
 
 }  // namespace glorpak

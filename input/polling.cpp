@@ -1,10 +1,86 @@
-// PLACEHOLDER: empty steps until their own work lands; replace this whole file.
+// The one place where the player's input reaches the march: once for every
+// formation cell visited, so input is sampled many times per sweep and at the
+// march's own pace. In the demonstration game the autopilot plays instead.
 #include "input/polling.h"
+
+#include "combat/base_missile.h"
+#include "input/mouse_input.h"
 
 namespace glorpak {
 
-void pollInput(Game& g) { (void)g; }
-void toggleSound(Game& g) { (void)g; }
-void autopilotStep(Game& g) { (void)g; }
+namespace {
+
+// The integer part of a random draw times `range`, in single precision.
+int wholeDraw(Game& g, float range) {
+    return static_cast<int>(g.pc.random.randomUnit() * range);
+}
+
+}  // namespace
+
+void pollInput(Game& g) {
+    // 1.
+    if (g.demoMode == 1) {
+        autopilotStep(g);
+        return;
+    }
+    // 2.
+    pollMouse(g);
+    // 3. At most one keyboard flag per poll. Both arrows held (3) moves
+    // nothing and lets the checks below run; a waiting sound or quit request
+    // stays until no single arrow is held and no fire request is pending.
+    KeyFlags& k = g.keyFlags;
+    if (k.fireRequest == 1) {
+        fireMissile(g);
+        k.fireRequest = 0;  // used up even when no missile could be launched
+    } else if (k.arrowsHeld == 1) {
+        moveBaseRight(g);
+    } else if (k.arrowsHeld == 2) {
+        moveBaseLeft(g);
+    } else if (k.soundRequest == 1) {
+        toggleSound(g);
+        k.soundRequest = 0;
+    } else if (k.quitRequest == 1) {
+        g.lives = 0;
+        g.playerCount = 1;  // the game ends instead of passing to the other player
+        k.quitRequest = 0;
+    }
+}
+
+void toggleSound(Game& g) { g.soundOn = g.soundOn == 1 ? 0 : 1; }
+
+void autopilotStep(Game& g) {
+    // 1. Any key ends the demonstration.
+    g.pendingKey = g.pc.keyboard.readKey();
+    if (!g.pendingKey.empty()) g.lives = 0;
+    // 2.
+    if (g.lives == 0) return;
+
+    if (g.baseX < 50) {
+        // 3. Near the left edge it only drifts back, one poll in four.
+        if (wholeDraw(g, 4) == 1) {
+            moveBaseRight(g);
+            return;
+        }
+    } else if (g.baseX > 240) {
+        // 4. Likewise near the right edge.
+        if (wholeDraw(g, 4) == 1) {
+            moveBaseLeft(g);
+            return;
+        }
+    } else {
+        // 5. In the middle it walks a cycle of 151 polls: right at counts 0
+        // to 60, left at 61 to 150, with a rare jump to 140.
+        g.wanderCount = static_cast<i16>(g.wanderCount + 1);
+        if (wholeDraw(g, 100) == 1) g.wanderCount = 140;
+        if (g.wanderCount > 150) g.wanderCount = 0;
+        if (g.wanderCount > 60) {
+            moveBaseLeft(g);
+        } else {
+            moveBaseRight(g);
+        }
+    }
+    // 6.
+    if (wholeDraw(g, 3) == 1) fireMissile(g);
+}
 
 }  // namespace glorpak
