@@ -1,11 +1,199 @@
-// PLACEHOLDER: empty steps until their own work lands; replace this whole file.
 #include "config/store.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "config/menu.h"
+#include "platform/store_file.h"
 
 namespace glorpak {
 
-void loadHighScore(Game& g) { (void)g; }
-void loadConfig(Game& g) { (void)g; }
-void saveConfig(Game& g) { (void)g; }
-void saveHighScore(Game& g) { (void)g; }
+namespace {
+
+// The store file (see docs/STORE.md). Bytes 1 to 54 are a header whose first
+// line marks the file as ours; the three fields keep the places and text forms
+// they had in the header of the original executable.
+constexpr std::string_view kMagic = "GLORPAK STORE 1\n";
+constexpr std::string_view kHeaderNote = "high 55-60  adapter 71-72  speed 73  \n";
+constexpr long kHighScoreAt = 55;
+constexpr std::size_t kHighScoreWidth = 6;
+constexpr std::size_t kHighScoreBlankWidth = 10;  // the field and the four bytes after it
+constexpr long kAdapterAt = 71;
+constexpr std::size_t kAdapterWidth = 2;
+constexpr long kSpeedLetterAt = 73;
+static_assert(kMagic.size() + kHeaderNote.size() == kHighScoreAt - 1);
+
+// A new store: the header, blanks for the fields (a high score of 0, adapter
+// 0 and no valid speed, so the menu comes up until a line is chosen), a newline.
+std::string newStoreContents() {
+    std::string contents(kMagic);
+    contents += kHeaderNote;
+    contents.append(static_cast<std::size_t>(kSpeedLetterAt - kHighScoreAt + 1), ' ');
+    contents += '\n';
+    return contents;
+}
+
+// One line on stderr, and no more use of the store this run.
+void giveUpStore(Game& g, const std::string& why) {
+    std::fprintf(stderr, "glorpak: %s; playing without stored high score and configuration\n",
+                 why.c_str());
+    g.programFileFound = 0;
+}
+
+bool isOurs(StoreFile& file) { return file.read(1, kMagic.size()) == kMagic; }
+
+// The number's text: a blank for 0 and positive numbers or "-" for negative
+// ones, then the digits, right-aligned by more blanks. Six digits fill the
+// high score's field on their own, the blank dropped.
+std::string fieldText(int value, std::size_t width) {
+    std::string text = (value < 0 ? "-" : " ") + std::to_string(std::abs(value));
+    if (text.size() > width && text[0] == ' ') text.erase(0, 1);
+    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+// A stored number as the game reads it: numericValue, rounded halves to even.
+int storedNumber(std::string_view text, int lowest, int highest) {
+    const double value = numericValue(text);
+    return static_cast<int>(std::nearbyint(std::clamp(value, double(lowest), double(highest))));
+}
+
+// Reads `count` bytes at `position`; bytes past the end of the file (or of a
+// store not made yet) read as 0.
+std::string readStore(Game& g, long position, std::size_t count) {
+    StoreFile file(g.pc);
+    std::string bytes;
+    if (file.open(storeFilePath(g), StoreFile::Access::Read) == StoreFile::Status::Ok) {
+        bytes = file.read(position, count);
+    }
+    bytes.resize(count, '\0');
+    return bytes;
+}
+
+// Writes `text` at `position`. With `create`, a store that does not exist yet
+// is made first; a file that is not ours is never written.
+void writeStore(Game& g, long position, std::string_view text, bool create) {
+    const std::string path = storeFilePath(g);
+    StoreFile file(g.pc);
+    StoreFile::Status status = file.open(path, StoreFile::Access::ReadWrite);
+    if (status == StoreFile::Status::Missing) {
+        if (!create) return;
+        status = file.create(path, newStoreContents());
+        if (status != StoreFile::Status::Ok) {
+            giveUpStore(g, "cannot make the store " + path + " (" + file.error() + ")");
+            return;
+        }
+        status = file.open(path, StoreFile::Access::ReadWrite);
+    }
+    if (status != StoreFile::Status::Ok) {
+        giveUpStore(g, "cannot write the store " + path + " (" + file.error() + ")");
+        return;
+    }
+    if (!isOurs(file)) {
+        giveUpStore(g, path + " is no longer a glorpak store; it is left alone");
+        return;
+    }
+    if (!file.write(position, text)) {
+        giveUpStore(g, "cannot write the store " + path + " (" + file.error() + ")");
+    }
+}
+
+bool validSpeedLetter(const std::string& letter) {
+    return letter == "s" || letter == "m" || letter == "f";
+}
+
+}  // namespace
+
+std::string storeFilePath(const Game& g) {
+    if (!g.storePath.empty()) return g.storePath;
+    // A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules ask.
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome != nullptr && dataHome[0] == '/') {
+        return std::string(dataHome) + "/glorpak/glorpak.sav";
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') {
+        return std::string(home) + "/.local/share/glorpak/glorpak.sav";
+    }
+    return {};
+}
+
+void findProgramFile(Game& g) {
+    const std::string path = storeFilePath(g);
+    if (path.empty()) {
+        giveUpStore(g, "no place for the store (neither HOME nor XDG_DATA_HOME is set)");
+        return;
+    }
+    g.programFileFound = 1;
+    StoreFile file(g.pc);
+    // The test open for reading comes first, so that nothing is made here: a
+    // store that does not exist yet is made at the first save.
+    switch (file.open(path, StoreFile::Access::Read)) {
+        case StoreFile::Status::Ok: break;
+        case StoreFile::Status::Missing:
+            std::fprintf(stderr,
+                         "glorpak: no store at %s yet; playing without stored values until the "
+                         "first save makes it\n",
+                         path.c_str());
+            return;
+        default: giveUpStore(g, "cannot read the store " + path + " (" + file.error() + ")"); return;
+    }
+    if (!isOurs(file)) {
+        giveUpStore(g, path + " is not a glorpak store; it is left alone");
+        return;
+    }
+    // Found but not writable: like a read-only executable, nothing is read either.
+    if (file.open(path, StoreFile::Access::ReadWrite) != StoreFile::Status::Ok) {
+        giveUpStore(g, "cannot write the store " + path + " (" + file.error() + ")");
+    }
+}
+
+void loadHighScore(Game& g) {
+    findProgramFile(g);
+    if (g.programFileFound == 1) {
+        g.highScore = storedNumber(readStore(g, kHighScoreAt, kHighScoreWidth), -99'999, kMaxScore);
+        if (g.highScore == 0) {
+            writeStore(g, kHighScoreAt, std::string(kHighScoreBlankWidth, ' '), false);
+        }
+    }
+}
+
+void applyHardwareOverride(Game& g) {
+    if (g.hardwareOverride.adapter >= 0) g.adapter = static_cast<i16>(g.hardwareOverride.adapter);
+    if (!g.hardwareOverride.speedLetter.empty()) g.speedLetter = g.hardwareOverride.speedLetter;
+}
+
+void loadConfig(Game& g) {
+    if (g.programFileFound == 1) {
+        g.adapter = static_cast<i16>(storedNumber(readStore(g, kAdapterAt, kAdapterWidth), -9, 99));
+        g.speedLetter = readStore(g, kSpeedLetterAt, 1);
+        // An adapter the menu never writes (a store edited by hand) is asked
+        // for again rather than guessed.
+        if ((g.adapter < 0 || g.adapter > 2) && g.hardwareOverride.adapter < 0) {
+            g.adapter = 0;
+            g.speedLetter.clear();
+        }
+    }
+    applyHardwareOverride(g);
+    while (!validSpeedLetter(g.speedLetter)) {
+        configMenu(g);
+        applyHardwareOverride(g);
+    }
+}
+
+void saveConfig(Game& g) {
+    if (g.programFileFound == 1) writeStore(g, kAdapterAt, fieldText(g.adapter, kAdapterWidth), true);
+    if (g.programFileFound == 1) writeStore(g, kSpeedLetterAt, g.speedLetter, true);
+}
+
+void saveHighScore(Game& g) {
+    if (g.programFileFound == 1) {
+        const int score = std::clamp(g.highScore, -99'999, kMaxScore);
+        writeStore(g, kHighScoreAt, fieldText(score, kHighScoreWidth), true);
+    }
+}
 
 }  // namespace glorpak

@@ -1,9 +1,281 @@
-// PLACEHOLDER: empty steps until their own work lands; replace this whole file.
 #include "present/attract_screen.h"
+
+#include <string>
+
+#include "flow/score_display.h"
+#include "flow/waves.h"
+#include "input/key_routine.h"
+#include "input/mouse_input.h"
+#include "platform/illegal_call.h"
 
 namespace glorpak {
 
-void runAttractScreen(Game& g) { (void)g; }
-void pollAttractInput(Game& g) { (void)g; }
+namespace {
+
+// The title, whose last letter the scene turns over, drags away and brings back.
+constexpr const char* kTitle = "GLORPAK";
+constexpr int kTitleRow = 8;
+constexpr int kTitleColumn = 12;
+constexpr int kTitleLength = 7;
+constexpr int titleLetterX = 8 * (kTitleColumn + kTitleLength - 2);  // 136
+constexpr int kLetterY = 56;  // the top of the title's text row
+static_assert(titleLetterX % 8 == 0, "the scene's parities need a cell-aligned letter");
+
+// The prompt's doubled first letter is the game's own: the scene bombs it away.
+constexpr const char* kPrompt = "PPRESS (1) OR (2) PLAYERS";
+
+constexpr int kFirstInvaderY = 15;
+constexpr int kBombX = 49;
+constexpr int kBombDropX = 43;  // where the first invader drops its bomb
+constexpr int kSecondInvaderY = 55;
+constexpr int kRightmostX = 299;
+constexpr int kDragEndX = 289;
+
+constexpr std::int16_t kButtonStatusService = 3;
+
+// The pause-and-poll between two pictures of the scene. True when a real game
+// has been started: the scene then ends at once, leaving its pictures.
+bool poll(Game& g) {
+    pollAttractInput(g);
+    return g.startRequested == 1;
+}
+
+void writeTexts(Game& g) {
+    Display& d = g.pc.display;
+    const AdapterColors& c = g.colors;
+    const ImageSlots& im = g.images;
+    auto text = [&](int color, int row, int column, const char* what) {
+        d.setTextColor(color);
+        d.locate(row, column);
+        d.printText(what, false);
+    };
+    text(c.scoreLabelColor, 1, 1, "SCORE=");
+    text(c.scoreLabelColor, 1, 29, "SCORE=");
+    text(c.highScoreColor, 1, 15, "HIGH=");
+    text(c.pointTableColor, 12, 18, "=? MYSTERY");
+    text(c.pointTableColor, 14, 18, "=30 POINTS");
+    text(c.pointTableColor, 16, 18, "=20 POINTS");
+    text(c.pointTableColor, 18, 18, "=10 POINTS");
+    d.putImage(109, 86, im.MysteryImage, PutAction::Pset);
+    d.putImage(110, 103, im.Invader30A, PutAction::Pset);
+    d.putImage(110, 119, im.Invader20A, PutAction::Pset);
+    d.putImage(110, 135, im.Invader10A, PutAction::Pset);
+    text(c.pressColor, 22, 7, kPrompt);
+    text(c.quitHintColor, 24, 14, "ESC TO QUIT");
+    // In Mode4 the first colour argument is the background, and text is
+    // colour 3 whatever is asked, so the title's colour is not set there.
+    if (d.mode() != VideoMode::Mode4) d.setTextColor(kTitleColor);
+    d.locate(kTitleRow, kTitleColumn);
+    d.printText(kTitle, false);
+    if (g.highScore > 0) {
+        d.setTextColor(c.highScoreColor);
+        d.locate(1, 20);
+        d.printNumberField(g.highScore);
+    }
+}
+
+// Step 7: a 10-point invader crosses the top from right to left and, on the
+// way, bombs the prompt's first letter. False when a game was started.
+bool firstCrossing(Game& g) {
+    Display& d = g.pc.display;
+    const ImageSlots& im = g.images;
+    d.putImage(301, kFirstInvaderY, im.Invader10A, PutAction::Xor);
+    for (int x = 301; x >= 7; x -= 3) {
+        if (g.marchPhase == 1) {
+            d.putImage(x, kFirstInvaderY, im.Invader10A, PutAction::Xor);
+            d.putImage(x - 3, kFirstInvaderY, im.Invader10B, PutAction::Xor);
+        } else {
+            d.putImage(x, kFirstInvaderY, im.Invader10B, PutAction::Xor);
+            d.putImage(x - 3, kFirstInvaderY, im.Invader10A, PutAction::Xor);
+        }
+        if (x == kBombDropX) {
+            d.putImage(kBombX, 25, im.BombImage, PutAction::Xor);
+            for (int y = 25; y <= 165; y += 2) {
+                d.putImage(kBombX, y, im.BombImage, PutAction::Xor);
+                d.putImage(kBombX, y + 2, im.BombImage, PutAction::Xor);
+                g.pc.waitSeconds(0.03f);
+                if (poll(g)) return false;
+            }
+            d.putImage(kBombX, 167, im.BombImage, PutAction::Xor);
+            d.locate(22, 7);
+            d.printText(" ", false);
+        }
+        g.pc.waitSeconds(0.09f);
+        if (poll(g)) return false;
+        g.marchPhase = static_cast<i16>(-g.marchPhase);
+    }
+    // After the last step (x = 7) the invader stands at x 4.
+    d.putImage(4, kFirstInvaderY, im.BlankImage, PutAction::Pset);
+    return true;
+}
+
+// Steps 9 to 14: a 30-point invader walks to the turned letter, drags it to
+// the right edge, brings it back the right way up and leaves. The parities
+// below rely on titleLetterX being a multiple of 8.
+bool secondInvader(Game& g) {
+    Display& d = g.pc.display;
+    const ImageSlots& im = g.images;
+    const Image& turned = im.TurnedLetterImage;
+    const Image& letter = im.TitleLetterSave;
+    constexpr int y = kSecondInvaderY;
+
+    // 9. In from the right edge to just right of the letter.
+    d.putImage(kRightmostX, y, im.Invader30A, PutAction::Xor);
+    for (int x = kRightmostX; x >= titleLetterX + 13; x -= 3) {
+        g.pc.waitSeconds(0.1f);
+        if (x % 2 == 0) {
+            d.putImage(x, y, im.Invader30B, PutAction::Xor);
+            d.putImage(x - 3, y, im.Invader30A, PutAction::Xor);
+        } else {
+            d.putImage(x, y, im.Invader30A, PutAction::Xor);
+            d.putImage(x - 3, y, im.Invader30B, PutAction::Xor);
+        }
+        if (poll(g)) return false;
+    }
+
+    // 10. Dragging the turned letter away: it jerks along by 1 and 5 pixels.
+    for (int x = titleLetterX + 3; x <= kDragEndX; x += 3) {
+        g.pc.waitSeconds(0.1f);
+        if (x % 2 == 0) {
+            d.putImage(x - 5, kLetterY, turned, PutAction::Xor);
+            d.putImage(x + 7, y, im.Invader30A, PutAction::Xor);
+            d.putImage(x + 10, y, im.Invader30B, PutAction::Pset);
+            d.putImage(x, kLetterY, turned, PutAction::Pset);
+        } else {
+            d.putImage(x - 3, kLetterY, turned, PutAction::Xor);
+            d.putImage(x + 7, y, im.Invader30B, PutAction::Xor);
+            d.putImage(x + 10, y, im.Invader30A, PutAction::Pset);
+            d.putImage(x - 2, kLetterY, turned, PutAction::Pset);
+        }
+        if (poll(g)) return false;
+    }
+
+    // 11. For one step the turned and the right letter show mixed.
+    d.putImage(287, kLetterY, letter, PutAction::Xor);
+
+    // 12. Pushing the right letter back into the title.
+    for (int x = kRightmostX; x >= titleLetterX + 13; x -= 3) {
+        g.pc.waitSeconds(0.1f);
+        if (x % 2 == 0) {
+            d.putImage(x, y, im.Invader30B, PutAction::Xor);
+            d.putImage(x - 10, kLetterY, letter, PutAction::Xor);
+            d.putImage(x - 3, y, im.Invader30A, PutAction::Pset);
+            d.putImage(x - 15, kLetterY, letter, PutAction::Pset);
+        } else {
+            d.putImage(x, y, im.Invader30A, PutAction::Xor);
+            d.putImage(x - 12, kLetterY, letter, PutAction::Xor);
+            d.putImage(x - 3, y, im.Invader30B, PutAction::Pset);
+            d.putImage(x - 13, kLetterY, letter, PutAction::Pset);
+        }
+        if (poll(g)) return false;
+    }
+
+    // 13. The invader leaves to the right.
+    for (int x = titleLetterX + 10; x <= kRightmostX; x += 3) {
+        g.pc.waitSeconds(0.1f);
+        if (x % 2 == 0) {
+            d.putImage(x, y, im.Invader30B, PutAction::Xor);
+            d.putImage(x + 3, y, im.Invader30A, PutAction::Xor);
+        } else {
+            d.putImage(x, y, im.Invader30A, PutAction::Xor);
+            d.putImage(x + 3, y, im.Invader30B, PutAction::Xor);
+        }
+        if (poll(g)) return false;
+    }
+
+    // 14.
+    d.putImage(302, y, im.BlankImage, PutAction::Pset);
+    return true;
+}
+
+}  // namespace
+
+void runAttractScreen(Game& g) {
+    Display& d = g.pc.display;
+
+    // 1. From here on keys arrive through the platform's keyboard handling.
+    disableMysteryTimer(g);
+    removeKeyRoutine(g);
+    flushKeyBuffer(g);
+    // 2.
+    g.pc.random.reseedRandom(g.pc.timerSeconds());
+    // 3.
+    g.firstTurn = 1;
+    // 4. On the play field that the mode set-up or the game over left blank.
+    writeTexts(g);
+    // 5. The title's last letter stands upside down.
+    d.getImage(titleLetterX, kLetterY, titleLetterX + 6, kLetterY + 6, g.images.TitleLetterSave);
+    d.putImage(titleLetterX, kLetterY, g.images.TurnedLetterImage, PutAction::Pset);
+    // 6.
+    g.formation.waveStartY = 30;
+    g.bonusAwarded = 0;
+    g.playerSlot.bonusAwarded = 0;
+    g.currentPlayer = 1;
+    g.nextWave = 0;
+    g.marchPhase = 1;
+    // 7.
+    if (!firstCrossing(g)) return;
+    // 8.
+    g.pc.waitSeconds(1.1f);
+    // 9. to 14.
+    if (!secondInvader(g)) return;
+    // 15. A key press ends it early.
+    g.pc.sleepSeconds(1);
+    // 16. Nobody started a game: the demonstration game.
+    g.demoMode = 1;
+    g.lives = 1;
+    g.playerCount = 1;
+    g.soundOn = 0;
+    g.score = 0;
+}
+
+void pollAttractInput(Game& g) {
+    // 1. and 2.
+    g.startRequested = 0;
+    g.pendingKey = g.pc.keyboard.readKey();
+    // 3. A click, acted on once released.
+    mousePlayerChoice(g);
+    // 4. A button still held now counts too.
+    if (g.mousePresent == 1) {
+        MouseRegisters r;
+        r.ax = kButtonStatusService;
+        g.pc.mouse.interrupt33(r);
+        if (r.bx == 1) g.pendingKey = "1";
+        if (r.bx == 2) g.pendingKey = "2";
+    }
+    // 5.
+    if (g.pendingKey.empty()) return;
+    // 6.
+    if (g.pendingKey == g.escapeKey) {
+        g.pc.display.clearScreen();
+        throw ProgramExit{0};
+    }
+    // 7. A real game for one or two players.
+    if (g.pendingKey == "1" || g.pendingKey == "2") {
+        g.startRequested = 1;
+        g.lives = g.initialLives;
+        g.playerSlot.lives = g.lives;
+        g.demoMode = 0;
+        g.score = 0;
+        g.playerSlot.score = 0;
+        g.soundOn = g.savedSoundOn;
+        showScore(g);
+        g.playerCount = g.pendingKey == "1" ? 1 : 2;
+        installKeyRoutine(g);
+        return;
+    }
+    // 8. The background colour, 0 to 15 and round again.
+    if (g.pendingKey == "B" || g.pendingKey == "b") {
+        g.backgroundIndex = static_cast<i16>(g.backgroundIndex == 15 ? 0 : g.backgroundIndex + 1);
+        if (g.adapter == 0) {
+            g.pc.display.setTextColor(g.backgroundIndex);  // the background in Mode4
+        } else if (g.adapter == 1) {
+            g.pc.display.setTextColor(std::nullopt, g.backgroundIndex);  // the colour shown for 0
+        }
+        // With the VGA adapter nothing changes.
+        return;
+    }
+    // 9. Any other key is taken and ignored.
+}
 
 }  // namespace glorpak

@@ -1,8 +1,130 @@
-// PLACEHOLDER: empty steps until their own work lands; replace this whole file.
 #include "present/title_screen.h"
+
+#include <string>
+
+#include "config/menu.h"
+#include "config/speed.h"
+#include "config/store.h"
+#include "input/key_routine.h"
+#include "input/mouse_input.h"
+#include "platform/illegal_call.h"
+#include "present/images.h"
+#include "present/video_setup.h"
 
 namespace glorpak {
 
-void showTitleScreen(Game& g) { (void)g; }
+namespace {
+
+// Text-screen colours: white characters, on blue or on red (background 12
+// shows as red, the text screen showing only backgrounds 0 to 7).
+constexpr int kInk = 7;
+constexpr int kBlue = 1;
+constexpr int kRed = 12;
+constexpr int kBlack = 0;
+
+// Code page 437 double-line box characters.
+constexpr char kTopLeft = '\xC9', kTopRight = '\xBB', kBottomLeft = '\xC8', kBottomRight = '\xBC';
+constexpr char kAcross = '\xCD', kDown = '\xBA';
+constexpr int kBoxInside = 28;
+constexpr int kBoxColumn = 26;
+
+constexpr const char* kTitle = "      G L O R P A K       ";
+constexpr const char* kVersion = "4.0";
+
+struct Line {
+    int row;
+    const char* text;
+};
+// Written exactly so, trailing blanks and the spelling included.
+constexpr Line kInstructions[] = {
+    {10, "Press the S key on this screen to select the graphics adapter being used. "},
+    {11, "CGA, EGA, and VGA adapters are supported. VGA will use the 256 color mode.  "},
+    {12, "The Microsoft mouse or compatable is also supported.  Make sure your mouse"},
+    {13, "driver is installed before running the game.                              "},
+    {15, "To move your base use the arrows keys on the numeric pad.  To fire use the"},
+    {16, "space bar.  A bonus base will be awarded at 1500 points.  You can exit the"},
+    {17, "game at any time with the ESC key.  Use the S key to toggle sound effects."},
+};
+constexpr int kInstructionColumn = 4;
+constexpr const char* kPrompt = " Press any key or mouse button to start game ";
+
+std::string upperCase(std::string key) {
+    for (char& c : key) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return key;
+}
+
+void drawTitleAndInstructions(Game& g) {
+    Display& d = g.pc.display;
+    const std::size_t inside = kBoxInside;
+    d.setTextColor(kInk, kRed);
+    d.locate(2, kBoxColumn);
+    d.printText(kTopLeft + std::string(inside, kAcross) + kTopRight, true);
+    d.locate(3, kBoxColumn);
+    d.printText(kDown + std::string(inside, ' ') + kDown, true);
+    d.locate(4, kBoxColumn);
+    d.printText(kBottomLeft + std::string(inside, kAcross) + kBottomRight, true);
+    d.locate(3, 28);
+    d.printText(kTitle, false);
+
+    d.setTextColor(kInk, kBlue);
+    d.locate(1, 77);
+    d.printText(kVersion, false);
+
+    for (const Line& line : kInstructions) {
+        d.locate(line.row, kInstructionColumn);
+        d.printText(line.text, false);
+    }
+
+    // Not ending the line: on row 25 that would scroll the screen.
+    d.locate(25, 20);
+    d.setTextColor(kInk, kRed);
+    d.printText(kPrompt, false);
+}
+
+}  // namespace
+
+void showTitleScreen(Game& g) {
+    Display& d = g.pc.display;
+
+    // 1.
+    saveKeyVector(g);
+    // 2. Sound effects start switched on.
+    g.soundOn = 1;
+    g.savedSoundOn = 1;
+    // 3. Blank blue text screen.
+    d.setTextColor(kInk, kBlue);
+    d.clearScreen();
+    // 4. to 7.
+    drawTitleAndInstructions(g);
+    // 8. The stored configuration, or the menu until a line is chosen.
+    loadConfig(g);
+    // 9. Keys typed while the screen was written do not end the wait.
+    flushKeyBuffer(g);
+    // 10. Any key or a left or right click; S opens the menu and the wait goes on.
+    g.pendingKey.clear();
+    while (g.pendingKey.empty()) {
+        g.pendingKey = g.pc.keyboard.readKey();
+        mousePlayerChoice(g);
+        if (upperCase(g.pendingKey) == "S") {
+            configMenu(g);
+            g.pendingKey.clear();
+        }
+    }
+    // 11.
+    d.setTextColor(kInk, kBlack);
+    d.clearScreen();
+    // 12. ESC ends the program here, still on the text screen.
+    if (g.pendingKey == g.escapeKey) throw ProgramExit{0};
+    // A HardwareConfig given for this run outlasts any choice made in the menu.
+    applyHardwareOverride(g);
+    // 13.
+    applySpeedSetting(g);
+    // 14. The adapter's image set, video mode and colours.
+    applyAdapter(g);
+    // 15.
+    captureDrawnImages(g);
+}
 
 }  // namespace glorpak

@@ -1,0 +1,127 @@
+#include "platform/store_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/pc.h"
+
+namespace glorpak {
+
+StoreFile::Status StoreFile::failure(int errorNumber) {
+    error_ = std::strerror(errorNumber);
+    switch (errorNumber) {
+        case ENOENT:
+        case ENOTDIR: return Status::Missing;
+        case EACCES:
+        case EPERM:
+        case EROFS: return Status::Denied;
+        case EISDIR: return Status::NotAFile;
+        default: return Status::Failed;
+    }
+}
+
+StoreFile::Status StoreFile::open(const std::string& path, Access access) {
+    pc_.enter(pc_.costs.storeAccess);
+    close();
+    // O_NONBLOCK keeps a FIFO at the path from holding the game up; it has no
+    // effect on a regular file.
+    const int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK;
+    const int fd = ::open(path.c_str(), flags);
+    if (fd < 0) return failure(errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error_ = "not a regular file";
+        return Status::NotAFile;
+    }
+    fd_ = fd;
+    error_.clear();
+    return Status::Ok;
+}
+
+StoreFile::Status StoreFile::create(const std::string& path, std::string_view contents) {
+    pc_.enter(pc_.costs.storeAccess);
+    close();
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(parent, ec);
+        if (ec) return failure(ec.value());
+    }
+    // O_EXCL: a file that appeared in the meantime is never overwritten.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return failure(errno);
+    std::size_t done = 0;
+    while (done < contents.size()) {
+        const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int e = errno;
+            ::close(fd);
+            ::unlink(path.c_str());
+            return failure(e);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        const int e = errno;
+        ::unlink(path.c_str());
+        return failure(e);
+    }
+    error_.clear();
+    return Status::Ok;
+}
+
+void StoreFile::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+std::string StoreFile::read(long position, std::size_t count) {
+    pc_.enter(pc_.costs.storeAccess);
+    std::string bytes(count, '\0');
+    if (fd_ < 0 || position < 1) return {};
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd_, bytes.data() + done, count - done,
+                                  static_cast<off_t>(position - 1 + static_cast<long>(done)));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error_ = std::strerror(errno);
+            return {};
+        }
+        if (n == 0) break;  // the end of the file
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+bool StoreFile::write(long position, std::string_view text) {
+    pc_.enter(pc_.costs.storeAccess);
+    if (fd_ < 0 || position < 1) return false;
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::pwrite(fd_, text.data() + done, text.size() - done,
+                                   static_cast<off_t>(position - 1 + static_cast<long>(done)));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error_ = std::strerror(errno);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fdatasync(fd_) != 0) {
+        error_ = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace glorpak

@@ -1,0 +1,55 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace glorpak {
+
+class Pc;
+
+// The file the game keeps its few stored values in: an existing file opened
+// for byte-addressed reads and writes at 1-based positions. Opening never
+// creates, truncates or extends a file; a new file is made whole, folders
+// included, with create(). Each call is one PC operation with the store's cost.
+class StoreFile {
+public:
+    enum class Access { Read, ReadWrite };
+    enum class Status {
+        Ok,
+        Missing,   // no such file (or folder)
+        NotAFile,  // something else stands at the path: a folder, a device
+        Denied,    // the system refuses the access asked for
+        Failed,    // any other error
+    };
+
+    explicit StoreFile(Pc& pc) : pc_(pc) {}
+    ~StoreFile() { close(); }
+    StoreFile(const StoreFile&) = delete;
+    StoreFile& operator=(const StoreFile&) = delete;
+
+    Status open(const std::string& path, Access access);
+    // Makes a new file holding `contents`, and its missing folders. Fails with
+    // Denied or Failed, and never touches a file that already exists.
+    Status create(const std::string& path, std::string_view contents);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+
+    // Up to `count` bytes from 1-based `position`: fewer at the end of the
+    // file, none after an error.
+    std::string read(long position, std::size_t count);
+    // Writes the bytes of `text` at 1-based `position` and has them reach the
+    // disk before returning. False on any error.
+    bool write(long position, std::string_view text);
+
+    // The system's reason for the last failure, for a message.
+    const std::string& error() const { return error_; }
+
+private:
+    Status failure(int errorNumber);
+
+    Pc& pc_;
+    int fd_ = -1;
+    std::string error_;
+};
+
+}  // namespace glorpak
