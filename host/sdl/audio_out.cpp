@@ -1,0 +1,73 @@
+#include "host/sdl/audio_out.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "host/sdl/audio_queue.h"
+
+namespace glorpak {
+
+namespace {
+
+constexpr int kBytesPerSample = 2;
+
+}  // namespace
+
+AudioOut::~AudioOut() {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+}
+
+bool AudioOut::open(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_AudioSpec want{};
+    want.freq = ToneSynth::kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 256;  // about 5 ms: the device takes the queue in small bites
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    deviceSamples_ = have.samples;
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+double AudioOut::deviceBufferMs() const {
+    return 1000.0 * deviceSamples_ / ToneSynth::kSampleRate;
+}
+
+void AudioOut::update(Speaker& speaker, std::int64_t nowNs) {
+    if (!synth_) synth_ = std::make_unique<ToneSynth>(nowNs);
+    samples_.clear();
+    synth_->renderUntil(speaker.schedule(), nowNs, samples_);
+    speaker.trimEndedBefore(synth_->renderedUntilNs());
+    if (device_ == 0) return;
+
+    const int queued = static_cast<int>(SDL_GetQueuedAudioSize(device_) / kBytesPerSample);
+    const QueuePlan plan = planQueue(queued, static_cast<int>(samples_.size()));
+    if (queued < AudioQueuePolicy::kLowWater && stats_.frames > 0) ++stats_.underruns;
+    if (plan.silence > 0) {
+        const std::vector<std::int16_t> silence(static_cast<std::size_t>(plan.silence), 0);
+        SDL_QueueAudio(device_, silence.data(), static_cast<Uint32>(silence.size() * kBytesPerSample));
+    }
+    const std::size_t keep = samples_.size() - static_cast<std::size_t>(plan.drop);
+    if (keep > 0) {
+        SDL_QueueAudio(device_, samples_.data() + plan.drop, static_cast<Uint32>(keep * kBytesPerSample));
+    }
+    stats_.dropped += static_cast<std::uint64_t>(plan.drop);
+
+    const double aheadMs =
+        1000.0 * (SDL_GetQueuedAudioSize(device_) / kBytesPerSample) / ToneSynth::kSampleRate;
+    ++stats_.frames;
+    stats_.sumMs += aheadMs;
+    stats_.maxMs = std::max(stats_.maxMs, aheadMs);
+}
+
+}  // namespace glorpak

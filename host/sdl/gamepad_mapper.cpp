@@ -1,0 +1,87 @@
+#include "host/sdl/gamepad_mapper.h"
+
+namespace glorpak {
+
+namespace {
+
+constexpr PcKey kCursorUp{0x48, true};
+constexpr PcKey kCursorDown{0x50, true};
+constexpr PcKey kCursorLeft{0x4B, true};
+constexpr PcKey kCursorRight{0x4D, true};
+constexpr PcKey kSpace{0x39};
+constexpr PcKey kOne{0x02};
+constexpr PcKey kEscape{0x01};
+
+// The pad's controls as sources of held keys, kept apart from keyboard
+// scancodes (which stay below 512) and from other pads.
+enum Control {
+    kDpadUp, kDpadDown, kDpadLeft, kDpadRight,
+    kStickUp, kStickDown, kStickLeft, kStickRight,
+    kButtonA, kButtonStart, kButtonBack,
+    kControlCount
+};
+constexpr int kPadSourceBase = 0x10000;
+
+int source(SDL_JoystickID pad, int control) {
+    return kPadSourceBase + static_cast<int>(pad) * kControlCount + control;
+}
+
+void append(std::vector<std::uint8_t>& to, const std::vector<std::uint8_t>& bytes) {
+    to.insert(to.end(), bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> GamepadMapper::button(SDL_JoystickID pad, int sdlButton, bool down) {
+    int control = 0;
+    PcKey key;
+    switch (sdlButton) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: control = kDpadUp; key = kCursorUp; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: control = kDpadDown; key = kCursorDown; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: control = kDpadLeft; key = kCursorLeft; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: control = kDpadRight; key = kCursorRight; break;
+        case SDL_CONTROLLER_BUTTON_A: control = kButtonA; key = kSpace; break;
+        case SDL_CONTROLLER_BUTTON_START: control = kButtonStart; key = kOne; break;
+        case SDL_CONTROLLER_BUTTON_BACK: control = kButtonBack; key = kEscape; break;
+        default: return {};
+    }
+    const int s = source(pad, control);
+    if (!down) return keys_.release(s);
+    // A button sends no repeats of its own: a second press while held is ignored.
+    if (keys_.held(s)) return {};
+    return keys_.press(s, key);
+}
+
+std::vector<std::uint8_t> GamepadMapper::axis(SDL_JoystickID pad, int sdlAxis, int value) {
+    std::vector<std::uint8_t> bytes;
+    if (sdlAxis == SDL_CONTROLLER_AXIS_LEFTX) {
+        append(bytes, stickDirection(pad, kStickLeft, kCursorLeft, -value));
+        append(bytes, stickDirection(pad, kStickRight, kCursorRight, value));
+    } else if (sdlAxis == SDL_CONTROLLER_AXIS_LEFTY) {
+        // The stick's y axis grows downwards.
+        append(bytes, stickDirection(pad, kStickUp, kCursorUp, -value));
+        append(bytes, stickDirection(pad, kStickDown, kCursorDown, value));
+    }
+    return bytes;
+}
+
+std::vector<std::uint8_t> GamepadMapper::stickDirection(SDL_JoystickID pad, int control, PcKey key,
+                                                        int travel) {
+    const int s = source(pad, control);
+    if (keys_.held(s)) {
+        if (travel < kReleaseThreshold) return keys_.release(s);
+        return {};
+    }
+    if (travel > kPressThreshold) return keys_.press(s, key);
+    return {};
+}
+
+std::vector<std::uint8_t> GamepadMapper::removed(SDL_JoystickID pad) {
+    std::vector<std::uint8_t> bytes;
+    for (int control = 0; control < kControlCount; ++control) {
+        append(bytes, keys_.release(source(pad, control)));
+    }
+    return bytes;
+}
+
+}  // namespace glorpak

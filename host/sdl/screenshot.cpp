@@ -1,0 +1,57 @@
+#include "host/sdl/screenshot.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "host/sdl/local_png_writer.h"
+
+namespace glorpak {
+
+std::string screenshotFolder(const char* xdgDataHome, const char* home) {
+    std::filesystem::path base;
+    // An empty or relative XDG_DATA_HOME is to be ignored.
+    if (xdgDataHome != nullptr && xdgDataHome[0] == '/') {
+        base = xdgDataHome;
+    } else if (home != nullptr && home[0] != '\0') {
+        base = std::filesystem::path(home) / ".local" / "share";
+    } else {
+        return {};
+    }
+    return (base / "glorpak" / "screenshots").string();
+}
+
+std::string screenshotName(std::tm when, int serial) {
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &when);
+    std::string name = std::string("glorpak-") + stamp;
+    if (serial > 0) name += "-" + std::to_string(serial);
+    return name + ".png";
+}
+
+std::string saveScreenshot(const Picture& picture, std::string& error) {
+    const std::string folder = screenshotFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (folder.empty()) {
+        error = "no home folder to save screenshots in";
+        return {};
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        error = "cannot make " + folder + ": " + ec.message();
+        return {};
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::filesystem::path path;
+    for (int serial = 0;; ++serial) {
+        path = std::filesystem::path(folder) / screenshotName(local, serial);
+        if (!std::filesystem::exists(path, ec)) break;
+    }
+    if (!writeRgbPng(path.string(), picture.pixels(), picture.width(), picture.height(), error)) return {};
+    return path.string();
+}
+
+}  // namespace glorpak

@@ -1,0 +1,178 @@
+#include "host/sdl/sdl_host.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "host/sdl/screenshot.h"
+#include "platform/illegal_call.h"
+#include "platform/pc.h"
+
+namespace glorpak {
+
+namespace {
+
+// Blinking text of the text screen shows and hides about twice a second.
+constexpr std::uint64_t kBlinkHalfPeriodMs = 267;
+
+std::int64_t wallNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+SdlHost::SdlHost(const RunOptions& options) : options_(options), input_(!options.noMouse) {}
+
+SdlHost::~SdlHost() {
+    if (audio_ && audio_->isOpen() && std::getenv("GLORPAK_AUDIO_STATS") != nullptr) {
+        const AudioQueueStats& s = audio_->stats();
+        std::fprintf(stderr,
+                     "glorpak: audio queued ahead of the picture: mean %.1f ms, max %.1f ms "
+                     "(+%.1f ms device buffer) over %llu frames; %llu underruns, %llu samples dropped\n",
+                     s.frames > 0 ? s.sumMs / static_cast<double>(s.frames) : 0.0, s.maxMs,
+                     audio_->deviceBufferMs(), static_cast<unsigned long long>(s.frames),
+                     static_cast<unsigned long long>(s.underruns),
+                     static_cast<unsigned long long>(s.dropped));
+    }
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+    pads_.clear();
+    audio_.reset();
+    video_.reset();
+    if (sdlStarted_) SDL_Quit();
+}
+
+bool SdlHost::open(std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("no display to open a window on (") + SDL_GetError() +
+                "); run with --headless to play without a window";
+        return false;
+    }
+    sdlStarted_ = true;
+    ticksAtOpen_ = SDL_GetTicks64();
+    counterAtOpen_ = SDL_GetPerformanceCounter();
+
+    video_ = std::make_unique<Video>();
+    VideoOptions vo;
+    vo.scale = options_.scale;
+    vo.fullscreen = options_.fullscreen;
+    vo.aspectCorrect = !options_.noAspect;
+    if (!video_->open(vo, error)) return false;
+
+    if (!options_.latencyLogPath.empty() && !latency_.open(options_.latencyLogPath, error)) return false;
+
+    // The game never shows a pointer; with a mouse it reads motion counts, so
+    // the pointer is held in the window while it has the focus.
+    SDL_ShowCursor(SDL_DISABLE);
+    if (!options_.noMouse) SDL_SetRelativeMouseMode(SDL_TRUE);
+
+    // Gamepads connected now arrive as device-added events like later ones.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fprintf(stderr, "glorpak: no gamepad support (%s)\n", SDL_GetError());
+    }
+
+    audio_ = std::make_unique<AudioOut>();
+    std::string audioError;
+    if (!audio_->open(audioError)) {
+        std::fprintf(stderr, "glorpak: no audio device (%s); playing without sound\n",
+                     audioError.c_str());
+    }
+    return true;
+}
+
+double SdlHost::nowMs() const {
+    const std::uint64_t counts = SDL_GetPerformanceCounter() - counterAtOpen_;
+    return static_cast<double>(ticksAtOpen_) +
+           1000.0 * static_cast<double>(counts) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void SdlHost::frame(Pc& pc) {
+    show(pc);
+    pumpEvents(pc);
+    audio_->update(pc.speaker, pc.clock.now());
+    pace(pc);
+}
+
+void SdlHost::show(Pc& pc) {
+    const bool blinkVisible = (SDL_GetTicks64() / kBlinkHalfPeriodMs) % 2 == 0;
+    const bool blinkChanged = picture_.hasBlinkingText() && blinkVisible != shownBlink_;
+    // A present is forced for a delivered key the latency log waits on, so
+    // that its time is measured to a present even when nothing changed.
+    const bool awaited = latency_.awaitingPresent(pc.boundaryCount());
+    if (!redraw_ && !blinkChanged && !awaited && pc.display.version() == shownVersion_) return;
+    picture_.render(pc.display, blinkVisible);
+    video_->present(picture_);
+    latency_.presented(pc.boundaryCount(), nowMs());
+    shownVersion_ = pc.display.version();
+    shownBlink_ = blinkVisible;
+    redraw_ = false;
+}
+
+void SdlHost::pumpEvents(Pc& pc) {
+    bool quit = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_CONTROLLERDEVICEADDED) openGamepad(event.cdevice.which);
+        const Translation t = input_.translate(event);
+        if (event.type == SDL_CONTROLLERDEVICEREMOVED) closeGamepad(event.cdevice.which);
+
+        // Live input reaches the game at its next step boundary; the PC
+        // stamps it with that boundary, which is what a recording keeps.
+        const std::uint64_t boundary = pc.boundaryCount() + 1;
+        for (const InputEvent& e : t.events) pc.queueInputAtBoundary(boundary, e);
+        if (!t.events.empty()) latency_.sent(event.common.timestamp, boundary, t.events);
+
+        switch (t.action) {
+            case HostAction::Quit: quit = true; break;
+            case HostAction::Screenshot: takeScreenshot(); break;
+            case HostAction::ToggleFullscreen:
+                video_->toggleFullscreen();
+                redraw_ = true;
+                break;
+            case HostAction::Redraw: redraw_ = true; break;
+            case HostAction::None: break;
+        }
+    }
+    // Closing the window, SIGINT and SIGTERM all arrive as SDL_QUIT.
+    if (quit) throw ProgramExit{0};
+}
+
+void SdlHost::openGamepad(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (pad == nullptr) return;
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    if (pads_.count(id) != 0) {
+        SDL_GameControllerClose(pad);  // already open: SDL counts the second open
+        return;
+    }
+    pads_[id] = pad;
+}
+
+void SdlHost::closeGamepad(std::int32_t instanceId) {
+    auto it = pads_.find(instanceId);
+    if (it == pads_.end()) return;
+    SDL_GameControllerClose(it->second);
+    pads_.erase(it);
+}
+
+void SdlHost::takeScreenshot() {
+    std::string error;
+    const std::string path = saveScreenshot(picture_, error);
+    if (path.empty()) {
+        std::fprintf(stderr, "glorpak: screenshot not saved: %s\n", error.c_str());
+    } else {
+        std::fprintf(stderr, "glorpak: screenshot saved to %s\n", path.c_str());
+    }
+}
+
+void SdlHost::pace(Pc& pc) {
+    const std::int64_t sleep = pacer_.sleepNs(wallNs(), pc.clock.now());
+    if (sleep > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(sleep));
+}
+
+}  // namespace glorpak

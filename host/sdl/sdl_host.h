@@ -1,0 +1,61 @@
+#pragma once
+#include <SDL2/SDL_gamecontroller.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "host/common/run_options.h"
+#include "host/sdl/audio_out.h"
+#include "host/sdl/input_translator.h"
+#include "host/sdl/latency_log.h"
+#include "host/sdl/pacer.h"
+#include "host/sdl/picture.h"
+#include "host/sdl/video.h"
+#include "platform/host.h"
+
+namespace glorpak {
+
+// The window people play in. At every host frame (1/60 s of virtual time) it
+// shows the picture if it changed, passes the keyboard, mouse and gamepad on
+// to the PC for its next step boundary, queues the sound of the frame, and
+// sleeps until the wall clock has caught up with the virtual one.
+class SdlHost : public Host {
+public:
+    explicit SdlHost(const RunOptions& options);
+    ~SdlHost() override;
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    // Opens the window and the audio device; false with a message when there is no display.
+    bool open(std::string& error);
+    void frame(Pc& pc) override;
+
+private:
+    void show(Pc& pc);
+    void pumpEvents(Pc& pc);
+    void openGamepad(int deviceIndex);
+    void closeGamepad(std::int32_t instanceId);
+    void takeScreenshot();
+    void pace(Pc& pc);
+    double nowMs() const;
+
+    RunOptions options_;
+    bool sdlStarted_ = false;
+    std::unique_ptr<Video> video_;
+    std::unique_ptr<AudioOut> audio_;
+    InputTranslator input_;
+    LatencyLog latency_;
+    Pacer pacer_;
+    Picture picture_;
+    std::map<std::int32_t, SDL_GameController*> pads_;
+
+    bool redraw_ = true;
+    std::uint64_t shownVersion_ = 0;
+    bool shownBlink_ = true;
+    std::uint64_t ticksAtOpen_ = 0;
+    std::uint64_t counterAtOpen_ = 0;
+};
+
+}  // namespace glorpak

@@ -1,0 +1,43 @@
+#include "host/sdl/viewport.h"
+
+#include <algorithm>
+
+namespace glorpak {
+
+Size shownShape(Size picture, bool aspectCorrect) {
+    if (!aspectCorrect) return picture;
+    return Size{picture.w, picture.w * 3 / 4};
+}
+
+Size initialWindowSize(int scale, bool aspectCorrect) {
+    const Size shape = shownShape(Size{320, 200}, aspectCorrect);
+    const int factor = scale > 0 ? scale : 3;
+    return Size{shape.w * factor, shape.h * factor};
+}
+
+Area fitPicture(Size output, Size picture, bool aspectCorrect) {
+    const Size shape = shownShape(picture, aspectCorrect);
+    if (output.w <= 0 || output.h <= 0 || shape.w <= 0 || shape.h <= 0) return Area{};
+    // Compare output.w / output.h with shape.w / shape.h in integers.
+    Area a;
+    if (static_cast<long long>(output.w) * shape.h <= static_cast<long long>(output.h) * shape.w) {
+        a.w = output.w;
+        a.h = static_cast<int>(static_cast<long long>(output.w) * shape.h / shape.w);
+    } else {
+        a.h = output.h;
+        a.w = static_cast<int>(static_cast<long long>(output.h) * shape.w / shape.h);
+    }
+    a.x = (output.w - a.w) / 2;
+    a.y = (output.h - a.h) / 2;
+    return a;
+}
+
+int crispScale(Area area, Size picture, int maxTexture) {
+    if (picture.w <= 0 || picture.h <= 0) return 1;
+    const int forWidth = (area.w + picture.w - 1) / picture.w;
+    const int forHeight = (area.h + picture.h - 1) / picture.h;
+    const int limit = std::max(1, std::min(maxTexture / picture.w, maxTexture / picture.h));
+    return std::clamp(std::max(forWidth, forHeight), 1, limit);
+}
+
+}  // namespace glorpak
