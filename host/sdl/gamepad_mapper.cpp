@@ -77,11 +77,7 @@ std::vector<std::uint8_t> GamepadMapper::stickDirection(SDL_JoystickID pad, int 
 }
 
 std::vector<std::uint8_t> GamepadMapper::removed(SDL_JoystickID pad) {
-    std::vector<std::uint8_t> bytes;
-    for (int control = 0; control < kControlCount; ++control) {
-        append(bytes, keys_.release(source(pad, control)));
-    }
-    return bytes;
+    return keys_.releaseRange(source(pad, 0), source(pad, kControlCount - 1));
 }
 
 }  // namespace glorpak

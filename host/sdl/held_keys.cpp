@@ -1,6 +1,7 @@
 #include "host/sdl/held_keys.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace glorpak {
 
@@ -19,10 +20,16 @@ std::vector<std::uint8_t> HeldKeys::release(int source) {
     return breakBytes(key);
 }
 
-std::vector<std::uint8_t> HeldKeys::releaseAll() {
+std::vector<std::uint8_t> HeldKeys::releaseAll() { return releaseRange(INT_MIN, INT_MAX); }
+
+std::vector<std::uint8_t> HeldKeys::releaseRange(int first, int last) {
+    std::vector<int> sources;
+    for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
+        if (it->source >= first && it->source <= last) sources.push_back(it->source);
+    }
     std::vector<std::uint8_t> bytes;
-    while (!held_.empty()) {
-        const std::vector<std::uint8_t> b = release(held_.back().source);
+    for (int source : sources) {
+        const std::vector<std::uint8_t> b = release(source);
         bytes.insert(bytes.end(), b.begin(), b.end());
     }
     return bytes;

@@ -25,6 +25,8 @@ public:
     std::vector<std::uint8_t> release(int source);
     // Releases every held key, last pressed first (focus lost).
     std::vector<std::uint8_t> releaseAll();
+    // Releases the keys held by the sources in [first, last], last pressed first.
+    std::vector<std::uint8_t> releaseRange(int first, int last);
 
     bool held(int source) const;
     bool empty() const { return held_.empty(); }
