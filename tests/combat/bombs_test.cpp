@@ -365,6 +365,8 @@ TEST_F(Bombs, ShootDownFlashesTheBurstBesideTheBombWhileItWaits) {
     g.bombY[5] = 90;
     g.shotReady = 0;
     bool burstSeen = false;
+    // Start just after a clock tick, so the wait runs to the next one.
+    rig.pc.waitUntil(Clock::tickStart(Clock::tickAt(g.pc.clock.now()) + 1));
     const std::int64_t start = g.pc.clock.now();
     {
         ScreenWatch watch(rig.pc, [&](const Display& e) {
@@ -379,7 +381,8 @@ TEST_F(Bombs, ShootDownFlashesTheBurstBesideTheBombWhileItWaits) {
     EXPECT_TRUE(screenBlank(d));
     EXPECT_EQ(g.bombActive[5], 0);
     EXPECT_EQ(g.shotReady, 1);
-    // waitSeconds(0.04) lasts until the next clock tick: at most one tick.
+    // waitSeconds(0.04) begun just after a tick lasts until the next one.
+    EXPECT_GE(g.pc.clock.now() - start, 40'000'000);
     EXPECT_LE(g.pc.clock.now() - start, Clock::kNsPerSecond / 18 + 5'000'000);
 }
 
