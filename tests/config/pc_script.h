@@ -89,4 +89,12 @@ private:
     std::function<void(Pc&)> onFrame_;
 };
 
+// Two text pages with the same characters and colours in every cell.
+inline bool samePage(const Display::TextPage& a, const Display::TextPage& b) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].character != b[i].character || a[i].attribute != b[i].attribute) return false;
+    }
+    return true;
+}
+
 }  // namespace glorpak::testing

@@ -1,0 +1,389 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "app/startup.h"
+#include "config/pc_script.h"
+#include "config/store.h"
+#include "config/store_fixture.h"
+#include "input/mouse_input.h"
+
+namespace glorpak {
+namespace {
+
+using testing::bytesAt;
+using testing::ms;
+using testing::readBytes;
+using testing::Script;
+using testing::StderrLines;
+using testing::storeWith;
+using testing::TempFolder;
+using testing::Watcher;
+using testing::writeBytes;
+
+// Bytes 55 to 73: the high score field, four bytes cleared with it, six bytes
+// nobody touches, the adapter and the speed letter.
+std::string fields(const std::string& score, const std::string& config,
+                   const std::string& after = "ABCD", const std::string& gap = "XXXXXX") {
+    return score + after + gap + config;
+}
+
+// One run of the program as far as the store is concerned, on the text
+// screen where the menu appears.
+struct GameRun {
+    explicit GameRun(const std::string& storePath) : g(pc) {
+        fillConstantTables(g);
+        g.storePath = storePath;
+        resetMouse(g);
+    }
+    // The menu's line `line` chosen with the arrow keys and Enter.
+    void chooseMenuLine(int line, std::int64_t fromNs = ms(100)) {
+        for (int i = 1; i < line; ++i) script.key(fromNs + ms(50) * i, testing::scan::Down);
+        script.key(fromNs + ms(50) * line, testing::scan::Enter);
+    }
+    Pc pc;
+    Game g;
+    Script script{pc};
+    Watcher watcher{pc, ms(20'000)};
+};
+
+class StoreTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    std::string path = folder.path("glorpak.sav");
+};
+
+TEST_F(StoreTest, HighScoreIsWrittenRightAlignedInSixCharacters) {
+    struct Case {
+        int score;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {32767, " 32767"}, {5, "     5"}, {0, "     0"}, {1500, "  1500"},
+        {99999, " 99999"}, {100000, "100000"}, {999999, "999999"},  // six digits fill the field
+    };
+    for (const Case& c : cases) {
+        writeBytes(path, storeWith(fields(" 12345", " 1m")));
+        GameRun run(path);
+        loadHighScore(run.g);
+        run.g.highScore = c.score;
+        saveHighScore(run.g);
+        EXPECT_EQ(bytesAt(path, 55, 60), c.stored) << c.score;
+        EXPECT_EQ(bytesAt(path, 61, 73), "ABCDXXXXXX 1m") << "nothing else is touched";
+        EXPECT_EQ(readBytes(path).size(), 74u);
+    }
+}
+
+TEST_F(StoreTest, HighScoreIsReadAsANumberAndAZeroBlanksTenBytes) {
+    struct Case {
+        std::string stored;
+        int highScore;
+        bool blanked;  // bytes 55 to 64 become ten spaces
+    };
+    const Case cases[] = {
+        {" 32767", 32767, false},
+        {"999999", 999999, false},
+        {"  1500", 1500, false},
+        {"   2.5", 2, false},  // rounded, halves to the even neighbour
+        {"  -250", -250, false},
+        {"     0", 0, true},
+        {"      ", 0, true},
+        {"abcdef", 0, true},  // not a number
+        {std::string(6, '\0'), 0, true},
+    };
+    for (const Case& c : cases) {
+        writeBytes(path, storeWith(fields(c.stored, " 1m")));
+        GameRun run(path);
+        loadHighScore(run.g);
+        EXPECT_EQ(run.g.programFileFound, 1);
+        EXPECT_EQ(run.g.highScore, c.highScore) << "stored '" << c.stored << "'";
+        EXPECT_EQ(bytesAt(path, 55, 64), c.blanked ? std::string(10, ' ') : c.stored + "ABCD")
+            << "stored '" << c.stored << "'";
+        EXPECT_EQ(bytesAt(path, 65, 73), "XXXXXX 1m");
+    }
+}
+
+TEST_F(StoreTest, AGameOverWithNoHighScoreStoresAZeroThatTheNextStartBlanks) {
+    writeBytes(path, storeWith(fields("   700", " 1m")));
+    {
+        GameRun run(path);
+        loadHighScore(run.g);
+        run.g.highScore = 0;
+        saveHighScore(run.g);
+        EXPECT_EQ(bytesAt(path, 55, 64), "     0ABCD");
+    }
+    GameRun next(path);
+    loadHighScore(next.g);
+    EXPECT_EQ(next.g.highScore, 0);
+    EXPECT_EQ(bytesAt(path, 55, 64), std::string(10, ' '));
+}
+
+TEST_F(StoreTest, AStoredConfigurationNeedsNoMenu) {
+    writeBytes(path, storeWith(fields("   700", " 2m")));
+    GameRun run(path);
+    const auto before = run.pc.display.textPage(0);
+    loadHighScore(run.g);
+    loadConfig(run.g);  // with no input at all: the menu would wait until the deadline
+    EXPECT_EQ(run.g.adapter, 2);
+    EXPECT_EQ(run.g.speedLetter, "m");
+    EXPECT_TRUE(testing::samePage(run.pc.display.textPage(0), before)) << "no menu was drawn";
+}
+
+TEST_F(StoreTest, ZerosInTheFieldsBlankTheScoreForceTheMenuAndStoreTheChoice) {
+    writeBytes(path, storeWith(std::string(19, '\0')));
+    GameRun run(path);
+    loadHighScore(run.g);
+    EXPECT_EQ(run.g.highScore, 0);
+    EXPECT_EQ(bytesAt(path, 55, 64), std::string(10, ' '));
+    run.chooseMenuLine(8);  // VGA - Medium speed
+    loadConfig(run.g);
+    EXPECT_EQ(run.g.adapter, 2);
+    EXPECT_EQ(run.g.speedLetter, "m");
+    EXPECT_EQ(bytesAt(path, 71, 73), " 2m");
+    EXPECT_EQ(bytesAt(path, 65, 70), std::string(6, '\0')) << "bytes 65 to 70 are never touched";
+}
+
+TEST_F(StoreTest, AnInvalidStoredConfigurationForcesTheMenu) {
+    struct Case {
+        std::string stored;
+        int line;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {" 1M", 1, " 0s"},  // an upper-case letter is not a speed
+        {" 1x", 9, " 2f"},
+        {" 7m", 4, " 1s"},  // an adapter the menu never writes
+        {"-1f", 6, " 1f"},
+    };
+    for (const Case& c : cases) {
+        writeBytes(path, storeWith(fields("   700", c.stored)));
+        GameRun run(path);
+        loadHighScore(run.g);
+        run.chooseMenuLine(c.line);
+        loadConfig(run.g);
+        EXPECT_EQ(bytesAt(path, 71, 73), c.expected) << "stored '" << c.stored << "'";
+    }
+}
+
+TEST_F(StoreTest, TheForcedMenuComesBackAfterEscUntilALineIsChosen) {
+    writeBytes(path, storeWith(fields("   700", "   ")));
+    GameRun run(path);
+    loadHighScore(run.g);
+    run.script.key(ms(100), testing::scan::Esc);
+    run.script.key(ms(300), testing::scan::Esc);
+    run.chooseMenuLine(2, ms(500));
+    loadConfig(run.g);
+    EXPECT_EQ(run.g.adapter, 0);
+    EXPECT_EQ(run.g.speedLetter, "m");
+    EXPECT_EQ(bytesAt(path, 71, 73), " 0m");
+    EXPECT_GE(run.pc.clock.now(), run.script.at(ms(600)));
+}
+
+TEST_F(StoreTest, ASecondRunFindsTheHighScoreAndTheConfiguration) {
+    writeBytes(path, storeWith(fields("      ", "   ")));
+    {
+        GameRun first(path);
+        loadHighScore(first.g);
+        first.chooseMenuLine(6);  // EGA - Fast speed
+        loadConfig(first.g);
+        first.g.highScore = 4321;
+        saveHighScore(first.g);
+    }
+    GameRun second(path);
+    loadHighScore(second.g);
+    loadConfig(second.g);
+    EXPECT_EQ(second.g.highScore, 4321);
+    EXPECT_EQ(second.g.adapter, 1);
+    EXPECT_EQ(second.g.speedLetter, "f");
+}
+
+TEST_F(StoreTest, AMissingStoreIsMadeWithItsFoldersAtTheFirstSaveOnly) {
+    const std::string nested = folder.path("data/glorpak/glorpak.sav");
+    StderrLines err;
+    GameRun run(nested);
+    loadHighScore(run.g);
+    EXPECT_EQ(run.g.highScore, 0);
+    EXPECT_EQ(run.g.programFileFound, 1);
+    EXPECT_FALSE(std::filesystem::exists(nested)) << "nothing is made at start-up";
+    EXPECT_EQ(err.lines(), 1) << err.text();
+
+    run.g.highScore = 1500;
+    saveHighScore(run.g);
+    const std::string made = readBytes(nested);
+    ASSERT_EQ(made.size(), 74u);
+    EXPECT_EQ(made.substr(0, 16), "GLORPAK STORE 1\n");
+    EXPECT_EQ(made.substr(54, 19), "  1500             ");
+    EXPECT_EQ(made.back(), '\n');
+
+    // The made store has no valid speed yet: the next start shows the menu.
+    GameRun next(nested);
+    loadHighScore(next.g);
+    next.chooseMenuLine(3);
+    loadConfig(next.g);
+    EXPECT_EQ(next.g.highScore, 1500);
+    EXPECT_EQ(bytesAt(nested, 71, 73), " 0f");
+}
+
+TEST_F(StoreTest, AChoiceInTheMenuMakesAMissingStore) {
+    GameRun run(path);
+    loadHighScore(run.g);
+    run.chooseMenuLine(7);
+    loadConfig(run.g);
+    EXPECT_EQ(bytesAt(path, 55, 73), std::string(16, ' ') + " 2s");
+}
+
+TEST_F(StoreTest, AFileThatIsNotOursIsNeverWritten) {
+    const std::string foreign = "#!/bin/sh\necho 'not a store'\n" + std::string(60, '0');
+    for (const std::string& contents : {foreign, std::string()}) {
+        writeBytes(path, contents);
+        StderrLines err;
+        GameRun run(path);
+        loadHighScore(run.g);
+        EXPECT_EQ(run.g.programFileFound, 0);
+        EXPECT_EQ(run.g.highScore, 0);
+        run.chooseMenuLine(2);
+        loadConfig(run.g);  // the menu, as without a store
+        EXPECT_EQ(run.g.speedLetter, "m");
+        run.g.highScore = 900;
+        saveHighScore(run.g);
+        EXPECT_EQ(readBytes(path), contents);
+        EXPECT_EQ(err.lines(), 1) << err.text();
+    }
+}
+
+TEST_F(StoreTest, AReadOnlyStoreIsNeitherReadNorWritten) {
+    const std::string contents = storeWith(fields(" 32767", " 2m"));
+    writeBytes(path, contents);
+    testing::ReadOnlyFile readOnly(path);
+    if (!readOnly.works()) GTEST_SKIP() << "cannot make a read-only file here";
+    StderrLines err;
+    GameRun run(path);
+    loadHighScore(run.g);
+    EXPECT_EQ(run.g.programFileFound, 0);
+    EXPECT_EQ(run.g.highScore, 0) << "as with a read-only executable, nothing is read";
+    run.chooseMenuLine(1);
+    loadConfig(run.g);
+    EXPECT_EQ(run.g.speedLetter, "s");
+    run.g.highScore = 50;
+    saveHighScore(run.g);
+    EXPECT_EQ(readBytes(path), contents);
+    EXPECT_EQ(err.lines(), 1) << err.text();
+}
+
+TEST_F(StoreTest, AStoreThatCannotBeMadeIsGivenUpWithOneLine) {
+    StderrLines err;
+    GameRun run("/proc/glorpak-no-such-folder/glorpak.sav");
+    loadHighScore(run.g);
+    EXPECT_EQ(run.g.programFileFound, 1);  // missing, so far
+    run.g.highScore = 10;
+    saveHighScore(run.g);
+    EXPECT_EQ(run.g.programFileFound, 0);
+    saveHighScore(run.g);
+    EXPECT_EQ(err.lines(), 2) << "one for the missing store, one for the failed save: "
+                              << err.text();
+}
+
+TEST_F(StoreTest, AFolderAtThePlaceOfTheStoreIsNotUsed) {
+    std::filesystem::create_directory(path);
+    StderrLines err;
+    GameRun run(path);
+    loadHighScore(run.g);
+    EXPECT_EQ(run.g.programFileFound, 0);
+    EXPECT_EQ(err.lines(), 1) << err.text();
+}
+
+// Sets an environment variable for one scope.
+class Env {
+public:
+    Env(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~Env() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(StorePath, StoreOptionThenXdgDataHomeThenHome) {
+    Pc pc;
+    Game g(pc);
+    {
+        Env xdg("XDG_DATA_HOME", "/data/me");
+        Env home("HOME", "/home/me");
+        EXPECT_EQ(storeFilePath(g), "/data/me/glorpak/glorpak.sav");
+        g.storePath = "/elsewhere/my.sav";
+        EXPECT_EQ(storeFilePath(g), "/elsewhere/my.sav");
+        g.storePath.clear();
+    }
+    {
+        Env xdg("XDG_DATA_HOME", nullptr);
+        Env home("HOME", "/home/me");
+        EXPECT_EQ(storeFilePath(g), "/home/me/.local/share/glorpak/glorpak.sav");
+    }
+    {
+        Env xdg("XDG_DATA_HOME", "relative/path");  // not absolute: ignored
+        Env home("HOME", "/home/me");
+        EXPECT_EQ(storeFilePath(g), "/home/me/.local/share/glorpak/glorpak.sav");
+    }
+    {
+        Env xdg("XDG_DATA_HOME", nullptr);
+        Env home("HOME", nullptr);
+        EXPECT_EQ(storeFilePath(g), "");
+        StderrLines err;
+        loadHighScore(g);
+        EXPECT_EQ(g.programFileFound, 0);
+        EXPECT_EQ(err.lines(), 1);
+    }
+}
+
+// --adapter and --speed: used in place of the stored values and the menu,
+// and never stored.
+TEST_F(StoreTest, TheRunsOwnHardwareConfigIsUsedButNeverStored) {
+    struct Case {
+        std::string stored;
+        int adapter;
+        const char* speed;
+        int menuLine;  // 0: no menu expected
+        int expectedAdapter;
+        const char* expectedSpeed;
+        std::string expectedStored;
+    };
+    const Case cases[] = {
+        {" 1f", 2, "s", 0, 2, "s", " 1f"},
+        {"   ", 0, "m", 0, 0, "m", "   "},
+        {" 1f", 2, "", 0, 2, "f", " 1f"},  // the adapter alone keeps the stored speed
+        {" 1f", -1, "s", 0, 1, "s", " 1f"},  // and the speed alone the stored adapter
+        {" 7f", 0, "", 0, 0, "f", " 7f"},
+        // The adapter alone and no stored speed: the menu's speed, the run's adapter.
+        {" 1 ", 2, "", 9, 2, "f", " 2f"},
+    };
+    for (const Case& c : cases) {
+        writeBytes(path, storeWith(fields("   700", c.stored)));
+        GameRun run(path);
+        run.g.hardwareOverride.adapter = c.adapter;
+        run.g.hardwareOverride.speedLetter = c.speed;
+        loadHighScore(run.g);
+        if (c.menuLine > 0) run.chooseMenuLine(c.menuLine);
+        loadConfig(run.g);
+        EXPECT_EQ(run.g.adapter, c.expectedAdapter) << c.stored << " " << c.adapter << c.speed;
+        EXPECT_EQ(run.g.speedLetter, c.expectedSpeed) << c.stored << " " << c.adapter << c.speed;
+        EXPECT_EQ(bytesAt(path, 71, 73), c.expectedStored) << c.stored << " " << c.adapter << c.speed;
+    }
+}
+
+}  // namespace
+}  // namespace glorpak
