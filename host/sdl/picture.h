@@ -6,14 +6,11 @@
 
 namespace glorpak {
 
-// The display as a person sees it, as 0xRRGGBB pixels: the graphics modes at
+// The display as a person sees it, as 0xAARRGGBB pixels: the graphics modes at
 // 320x200 through the colours of their palette state, the text screen at
 // 640x400 in the 8x16 font.
 class Picture {
 public:
-    static constexpr int kTextCellWidth = 8;
-    static constexpr int kTextCellHeight = 16;
-
     // Draws the display's current picture. `blinkVisible` is the phase of the
     // text screen's blinking: when false, blinking characters show as their
     // paper only.
@@ -25,15 +22,13 @@ public:
     std::uint32_t at(int x, int y) const { return pixels_[static_cast<std::size_t>(y * width_ + x)]; }
     // Whether the last picture had blinking text, so that its phase matters.
     bool hasBlinkingText() const { return blinking_; }
+    bool blinkVisible() const { return blinkVisible_; }
 
 private:
-    void renderText(const Display& display, bool blinkVisible);
-    void renderGraphics(const Display& display);
-    void resize(int width, int height);
-
     int width_ = 0;
     int height_ = 0;
     bool blinking_ = false;
+    bool blinkVisible_ = true;
     std::vector<std::uint32_t> pixels_;
 };
 

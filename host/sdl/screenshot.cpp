@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/sdl/local_png_writer.h"
+#include "host/common/png_writer.h"
+#include "host/common/screen_image.h"
 
 namespace glorpak {
 
@@ -30,7 +31,7 @@ std::string screenshotName(std::tm when, int serial) {
     return name + ".png";
 }
 
-std::string saveScreenshot(const Picture& picture, std::string& error) {
+std::string saveScreenshot(const Display& display, bool blinkVisible, std::string& error) {
     const std::string folder = screenshotFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (folder.empty()) {
         error = "no home folder to save screenshots in";
@@ -50,7 +51,7 @@ std::string saveScreenshot(const Picture& picture, std::string& error) {
         path = std::filesystem::path(folder) / screenshotName(local, serial);
         if (!std::filesystem::exists(path, ec)) break;
     }
-    if (!writeRgbPng(path.string(), picture.pixels(), picture.width(), picture.height(), error)) return {};
+    if (!writePng(path.string(), renderScreen(display, blinkVisible), error)) return {};
     return path.string();
 }
 

@@ -2,7 +2,6 @@
 #include <ctime>
 #include <string>
 
-#include "host/sdl/picture.h"
 
 namespace glorpak {
 
@@ -14,9 +13,11 @@ std::string screenshotFolder(const char* xdgDataHome, const char* home);
 // counting further shots within the same second.
 std::string screenshotName(std::tm when, int serial);
 
-// Saves the picture as shown (320x200, or 640x400 for the text screen) into
-// the screenshot folder, making the folder if need be. Returns the file's
-// path, or empty with a reason in `error`.
-std::string saveScreenshot(const Picture& picture, std::string& error);
+class Display;
+
+// Saves the picture as shown (320x200, or 640x400 for the text screen, in the
+// blink phase shown) into the screenshot folder, making the folder if need
+// be. Returns the file's path, or empty with a reason in `error`.
+std::string saveScreenshot(const Display& display, bool blinkVisible, std::string& error);
 
 }  // namespace glorpak

@@ -128,7 +128,7 @@ void SdlHost::pumpEvents(Pc& pc) {
 
         switch (t.action) {
             case HostAction::Quit: quit = true; break;
-            case HostAction::Screenshot: takeScreenshot(); break;
+            case HostAction::Screenshot: takeScreenshot(pc); break;
             case HostAction::ToggleFullscreen:
                 video_->toggleFullscreen();
                 redraw_ = true;
@@ -160,9 +160,9 @@ void SdlHost::closeGamepad(std::int32_t instanceId) {
     pads_.erase(it);
 }
 
-void SdlHost::takeScreenshot() {
+void SdlHost::takeScreenshot(const Pc& pc) {
     std::string error;
-    const std::string path = saveScreenshot(picture_, error);
+    const std::string path = saveScreenshot(pc.display, picture_.blinkVisible(), error);
     if (path.empty()) {
         std::fprintf(stderr, "glorpak: screenshot not saved: %s\n", error.c_str());
     } else {

@@ -37,7 +37,7 @@ private:
     void pumpEvents(Pc& pc);
     void openGamepad(int deviceIndex);
     void closeGamepad(std::int32_t instanceId);
-    void takeScreenshot();
+    void takeScreenshot(const Pc& pc);
     void pace(Pc& pc);
     double nowMs() const;
 

@@ -47,7 +47,7 @@ bool Video::open(const VideoOptions& options, std::string& error) {
 bool Video::ensureTextures(Size picture, Area area) {
     if (source_ == nullptr || !(sourceSize_ == picture)) {
         if (source_ != nullptr) SDL_DestroyTexture(source_);
-        source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+        source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                     picture.w, picture.h);
         if (source_ == nullptr) return false;
         SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
@@ -57,7 +57,7 @@ bool Video::ensureTextures(Size picture, Area area) {
     const Size wanted{picture.w * k, picture.h * k};
     if (intermediate_ == nullptr || !(intermediateSize_ == wanted)) {
         if (intermediate_ != nullptr) SDL_DestroyTexture(intermediate_);
-        intermediate_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+        intermediate_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                           wanted.w, wanted.h);
         if (intermediate_ == nullptr) return false;
         SDL_SetTextureScaleMode(intermediate_, SDL_ScaleModeLinear);
