@@ -177,8 +177,10 @@ TEST(Explosion, WithSoundOffItIdlesInsteadAndStillWaitsAtTheEnd) {
     const std::int64_t end = rig.pc.clock.now();
 
     EXPECT_TRUE(tonesSince(rig.pc.speaker, mark).empty());
-    // 500 idle iterations once per pass, 80 passes.
-    EXPECT_GE(end - start, 80 * 500 * rig.pc.costs.idleIteration);
+    // 500 idle iterations once per pass, 80 passes, on top of the draws and plots.
+    const CostModel& costs = rig.pc.costs;
+    EXPECT_GE(lastChange - start,
+              80 * 500 * costs.idleIteration + 17 * 2 * 40 * (costs.randomUnit + costs.plot));
     // After the final clear, waitSeconds(0.3): at least 0.3 s less one clock tick.
     EXPECT_GE(end - lastChange, 300'000'000 - Clock::kNsPerSecond / 18);
     EXPECT_LE(end - lastChange, 300'000'000 + Clock::kNsPerSecond / 18);
@@ -268,6 +270,15 @@ TEST_F(DestroyBase, AMysteryShipInFlightFliesOnInAOnePlayerGame) {
     EXPECT_EQ(g.mysteryActive, 1);
     EXPECT_EQ(g.mysteryX, 50);
     EXPECT_TRUE(showsImage(d, 50, 15, g.images.MysteryImage));
+}
+
+TEST_F(DestroyBase, NoMysteryShipIsLaunchedWhileTheBaseExplodes) {
+    g.lives = 3;
+    int launches = 0;
+    rig.pc.setTimerHandler([&] { ++launches; });
+    rig.pc.armTimer(Clock::kNsPerSecond / 2);  // would fall due during the explosion
+    destroyBase(g);
+    EXPECT_EQ(launches, 0);
 }
 
 // Needs startTurn and the mystery timer steps of the turn sequence: the next
