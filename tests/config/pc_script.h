@@ -33,6 +33,8 @@ class Script {
 public:
     explicit Script(Pc& pc) : pc_(pc), start_(pc.clock.now()) {}
     std::int64_t at(std::int64_t offsetNs) const { return start_ + offsetNs; }
+    // Counts from now on.
+    void restart() { start_ = pc_.clock.now(); }
 
     // A key pressed at `offsetNs` and released 30 ms later.
     void key(std::int64_t offsetNs, std::uint8_t make) {
