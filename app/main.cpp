@@ -1,21 +1,35 @@
-// Interim entry: runs the game on a PC without a host. The hosts replace this.
+// The program's entry: everything is in the hosts.
 #include <cstdio>
+#include <string>
 
-#include "app/game.h"
-#include "app/startup.h"
-#include "platform/illegal_call.h"
+#include "host/common/program.h"
+#include "host/common/session.h"
 
-int main() {
-    using namespace glorpak;
-    Pc pc;
-    Game g(pc);
-    try {
-        startUp(g);
-        mainLoop(g);
-    } catch (const ProgramExit& e) {
-        return e.exitCode;
-    } catch (const IllegalCall& e) {
-        std::fprintf(stderr, "glorpak: %s\n", e.what());
-        return 3;
+#if defined(GLORPAK_HAVE_SDL) && __has_include("host/sdl/sdl_host.h")
+#include "host/sdl/sdl_host.h"
+#define GLORPAK_WINDOW 1
+#endif
+
+namespace {
+
+#ifdef GLORPAK_WINDOW
+int runInWindow(glorpak::Session& session) {
+    glorpak::SdlHost host(session.options());
+    std::string error;
+    if (!host.open(error)) {
+        std::fprintf(stderr, "glorpak: %s\nglorpak: to run without a window, use --headless\n", error.c_str());
+        return 2;
     }
+    return session.run(host);
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef GLORPAK_WINDOW
+    return glorpak::runProgram(argc, argv, runInWindow);
+#else
+    return glorpak::runProgram(argc, argv, nullptr);
+#endif
 }

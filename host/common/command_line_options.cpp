@@ -263,7 +263,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 std::string usageText() {
     std::string text =
         "usage: glorpak [options] [NUMBER]\n"
-        "  NUMBER                     the game's own number: a march delay that replaces the speed's\n";
+        "  NUMBER                     the game's own command line: a number above 0 replaces the march delay\n";
     for (const OptionSpec& spec : optionSpecs()) {
         std::string left = std::string("  ") + spec.name;
         if (spec.value != nullptr) left += std::string(" ") + spec.value;

@@ -4,9 +4,12 @@
 
 #include <cstring>
 
+#include "host/common/files.h"
+
 namespace glorpak {
 
 bool writePng(const std::string& path, const RgbImage& image, std::string& error) {
+    if (!makeParentFolder(path, error)) return false;
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;

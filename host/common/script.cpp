@@ -1,11 +1,8 @@
 #include "host/common/script.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "host/common/files.h"
 #include "host/common/input_commands.h"
 #include "host/common/virtual_time.h"
 
@@ -92,22 +89,6 @@ bool parseScript(std::string_view text, const std::string& fileName, bool inputA
     std::stable_sort(parsed.input.begin(), parsed.input.end(),
                      [](const TimedInput& a, const TimedInput& b) { return a.atNs < b.atNs; });
     script = std::move(parsed);
-    return true;
-}
-
-bool readTextFile(const std::string& path, std::string& text, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open: " + std::strerror(errno);
-        return false;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        error = path + ": cannot read";
-        return false;
-    }
-    text = content.str();
     return true;
 }
 

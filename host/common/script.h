@@ -35,7 +35,4 @@ bool parseScript(std::string_view text, const std::string& fileName, bool inputA
                  Script& script, std::string& error);
 bool loadScript(const std::string& path, bool inputAllowed, Script& script, std::string& error);
 
-// The whole of a small text file; false with a message when it cannot be read.
-bool readTextFile(const std::string& path, std::string& text, std::string& error);
-
 }  // namespace glorpak

@@ -1,0 +1,308 @@
+#include "host/common/session.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "app/startup.h"
+#include "config/store.h"
+#include "host/common/files.h"
+#include "host/common/png_writer.h"
+#include "host/common/screen_image.h"
+#include "host/common/state_dump.h"
+#include "host/common/stop_signal.h"
+#include "platform/illegal_call.h"
+
+namespace glorpak {
+
+namespace {
+
+constexpr std::int64_t kNoon = 12 * 3600 * Clock::kNsPerSecond;
+// The store is a few dozen bytes; anything much larger is not one of ours.
+constexpr std::uintmax_t kLargestStoreRecorded = 1 << 20;
+
+// The wall clock's time of day, and a seed that differs from run to run.
+std::int64_t wallTimeOfDayNs() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch());
+    const std::int64_t fraction = sinceEpoch.count() % Clock::kNsPerSecond;
+    return (std::int64_t{local.tm_hour} * 3600 + local.tm_min * 60 + local.tm_sec) * Clock::kNsPerSecond +
+           (fraction < 0 ? 0 : fraction);
+}
+
+std::uint64_t wallSeed() {
+    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+// The store's bytes as the run begins, for a recording: none when there is no store.
+std::optional<std::string> storeSnapshot(const std::string& path) {
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    if (std::filesystem::file_size(path, ec) > kLargestStoreRecorded) {
+        std::fprintf(stderr, "glorpak: %s is too large to record; the replay runs without it\n", path.c_str());
+        return std::nullopt;
+    }
+    std::string bytes, error;
+    if (!readTextFile(path, bytes, error)) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+void runGameProgram(Game& g) {
+    startUp(g);
+    mainLoop(g);
+}
+
+// The host the PC sees: the session's own work at each host frame, then the
+// real host's turn.
+class Session::Frames : public Host {
+public:
+    Frames(Session& session, Host& inner) : session_(session), inner_(inner) {}
+    void frame(Pc&) override { session_.onFrame(inner_); }
+
+private:
+    Session& session_;
+    Host& inner_;
+};
+
+Session::Session(const RunOptions& options, const RecordHeader& header)
+    : options_(options), header_(header) {
+    PcSetup setup;
+    setup.startTimeOfDayNs = header.startTimeOfDayNs;
+    setup.seed = header.seed;
+    setup.cpuPercent = header.cpuPercent;
+    setup.mousePresent = header.mousePresent;
+    pc_ = std::make_unique<Pc>(setup);
+    game_ = std::make_unique<Game>(*pc_);
+    pc_->commandLine.setArguments(header.arguments);
+    game_->storePath = options.storePath;
+    game_->hardwareOverride.adapter = header.adapter;
+    game_->hardwareOverride.speedLetter = header.speedLetter;
+    if (options.untilSeconds) untilNs_ = std::llround(*options.untilSeconds * 1e9);
+}
+
+Session::~Session() {
+    if (!replayStoreFolder_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(replayStoreFolder_, ec);
+    }
+}
+
+std::unique_ptr<Session> Session::prepare(const RunOptions& options, HostKind kind, std::string& error) {
+    const bool replaying = !options.replayPath.empty();
+    Script script;
+    if (!options.scriptPath.empty() && !loadScript(options.scriptPath, !replaying, script, error)) {
+        return nullptr;
+    }
+    std::optional<Recording> replay;
+    RecordHeader header;
+    if (replaying) {
+        replay.emplace();
+        if (!loadRecording(options.replayPath, *replay, error)) return nullptr;
+        header = replay->header;
+    } else {
+        const bool headless = kind == HostKind::Headless;
+        header.startTimeOfDayNs = options.startTimeOfDayNs.value_or(headless ? kNoon : wallTimeOfDayNs());
+        header.seed = options.seed.value_or(headless ? 1 : wallSeed());
+        header.adapter = options.adapter.value_or(-1);
+        header.speedLetter = options.speedLetter.value_or("");
+        header.cpuPercent = options.cpuPercent;
+        header.mousePresent = !options.noMouse;
+        header.arguments = options.gameArguments;
+    }
+    header.version = programVersion();
+    std::unique_ptr<Session> session(new Session(options, header));
+    session->script_ = std::move(script);
+    session->replay_ = std::move(replay);
+    return session;
+}
+
+bool Session::startRun(std::string& error) {
+    Game& g = *game_;
+    if (replay_) {
+        // The replay reads the store as it was when the run was recorded, from
+        // a copy of its own: the player's real store is neither read nor written.
+        std::error_code ec;
+        std::string folder = (std::filesystem::temp_directory_path(ec) / "glorpak-replay-XXXXXX").string();
+        if (ec || mkdtemp(folder.data()) == nullptr) {
+            error = "cannot make a folder for the replay's store";
+            return false;
+        }
+        replayStoreFolder_ = folder;
+        g.storePath = (replayStoreFolder_ / "glorpak.sav").string();
+        if (replay_->header.store &&
+            !writeFile(g.storePath, replay_->header.store->data(), replay_->header.store->size(), error)) {
+            return false;
+        }
+    }
+    if (!options_.recordPath.empty()) {
+        header_.store = storeSnapshot(storeFilePath(g));
+        if (!recorder_.open(options_.recordPath, header_, error)) return false;
+    }
+    return true;
+}
+
+void Session::queueInput() {
+    Pc& pc = *pc_;
+    for (const TimedInput& t : script_.input) {
+        pc.queueInputAt(pc.startNs() + t.atNs, t.event);
+        timedPending_.push_back(t);
+    }
+    if (!replay_) return;
+    for (const RecordedEvent& r : replay_->events) {
+        if (r.atNs) {
+            // Due at an instant in the recorded run: queued the same way, so
+            // that the waits stop at the same instants and the boundaries count alike.
+            pc.queueInputAt(pc.startNs() + *r.atNs, r.event);
+            timedPending_.push_back({*r.atNs, r.event});
+        } else {
+            pc.queueInputAtBoundary(r.step, r.event);
+        }
+    }
+}
+
+void Session::warnDiverged(const std::string& what) {
+    if (diverged_) return;
+    diverged_ = true;
+    std::fprintf(stderr, "glorpak: the replay of %s went astray: %s\n", options_.replayPath.c_str(), what.c_str());
+}
+
+void Session::onInput(std::uint64_t boundary, const InputEvent& event) {
+    const Pc& pc = *pc_;
+    // Events due at an instant are delivered before any other at their
+    // boundary, in the order queued; so a delivery while the first of them is
+    // due is that one.
+    std::optional<std::int64_t> at;
+    if (!timedPending_.empty() && pc.startNs() + timedPending_.front().atNs <= pc.clock.now()) {
+        at = timedPending_.front().atNs;
+        timedPending_.pop_front();
+    }
+    if (replay_) {
+        if (nextReplayEvent_ >= replay_->events.size()) {
+            warnDiverged("an event at step " + std::to_string(boundary) + " that was never recorded");
+        } else {
+            const RecordedEvent& expected = replay_->events[nextReplayEvent_++];
+            if (expected.step != boundary || !(expected.event == event)) {
+                warnDiverged("the event of step " + std::to_string(expected.step) + " came at step " +
+                             std::to_string(boundary));
+            }
+        }
+    }
+    if (recorder_.isOpen()) {
+        recorder_.event(boundary, at, event);
+        recordedSinceFlush_ = true;
+    }
+}
+
+void Session::carryOut(const ScriptOutput& output) {
+    std::string error;
+    bool ok = true;
+    switch (output.kind) {
+        case ScriptOutput::Kind::Screenshot:
+            ok = writePng(output.path, renderScreen(pc_->display), error);
+            break;
+        case ScriptOutput::Kind::Dump: {
+            const std::vector<std::uint8_t> bytes = screenDump(pc_->display);
+            ok = writeFile(output.path, bytes.data(), bytes.size(), error);
+            break;
+        }
+        case ScriptOutput::Kind::State: {
+            const std::string json = stateJson(*game_);
+            ok = writeFile(output.path, json.data(), json.size(), error);
+            break;
+        }
+        case ScriptOutput::Kind::Quit: break;
+    }
+    if (!ok) {
+        std::fprintf(stderr, "glorpak: %s\n", error.c_str());
+        ++failures_;
+    }
+}
+
+void Session::onFrame(Host& inner) {
+    Pc& pc = *pc_;
+    const std::int64_t elapsed = pc.clock.now() - pc.startNs();
+    bool end = stopSignalRaised();
+    while (!end && nextOutput_ < script_.outputs.size() && script_.outputs[nextOutput_].atNs <= elapsed) {
+        const ScriptOutput& output = script_.outputs[nextOutput_++];
+        if (output.kind == ScriptOutput::Kind::Quit) end = true;
+        else carryOut(output);
+    }
+    if (untilNs_ && elapsed >= *untilNs_) end = true;
+    // A replay ends at the host frame where the recorded run ended.
+    if (replay_ && replay_->endStep && pc.boundaryCount() >= *replay_->endStep) end = true;
+    if (end) {
+        endedBySession_ = true;
+        throw ProgramExit{0};
+    }
+    if (recordedSinceFlush_) {
+        recorder_.flush();
+        recordedSinceFlush_ = false;
+    }
+    inHostFrame_ = true;
+    inner.frame(pc);
+    inHostFrame_ = false;
+}
+
+void Session::finishRun(int& exitCode, bool hostEnded) {
+    Pc& pc = *pc_;
+    const std::uint64_t endStep = pc.boundaryCount();
+    if (replay_ && replay_->endStep && !hostEnded && endStep != *replay_->endStep) {
+        warnDiverged("it ended at step " + std::to_string(endStep) + ", the recording at step " +
+                     std::to_string(*replay_->endStep));
+    }
+    std::string error;
+    if (!recorder_.close(endStep, error)) {
+        std::fprintf(stderr, "glorpak: %s\n", error.c_str());
+        ++failures_;
+    }
+    if ((failures_ > 0 || diverged_) && exitCode == 0) exitCode = 1;
+}
+
+int Session::run(Host& host, const Program& program) {
+    std::string error;
+    if (!startRun(error)) {
+        std::fprintf(stderr, "glorpak: %s\n", error.c_str());
+        return 2;
+    }
+    Pc& pc = *pc_;
+    Game& g = *game_;
+    queueInput();
+    pc.setInputObserver([this](std::uint64_t boundary, const InputEvent& e) { onInput(boundary, e); });
+    Frames frames(*this, host);
+    pc.setHost(&frames);
+
+    int exitCode = 0;
+    bool keepHighScore = false;
+    try {
+        program(g);
+    } catch (const ProgramExit& e) {
+        exitCode = e.exitCode;
+        // Closing the window (or a signal) in the middle of a game keeps its high score.
+        keepHighScore = g.demoMode == 0 && g.lives > 0;
+    } catch (const IllegalCall& e) {
+        std::fprintf(stderr, "glorpak: %s\n", e.what());
+        exitCode = 3;
+    }
+    const bool hostEnded = endedBySession_ || inHostFrame_;
+    // From here on nothing of the run reaches the host, the script or the recording.
+    finishRun(exitCode, hostEnded);
+    pc.setHost(nullptr);
+    pc.setInputObserver({});
+    if (keepHighScore) {
+        try {
+            saveHighScore(g);
+        } catch (const IllegalCall& e) {
+            std::fprintf(stderr, "glorpak: %s\n", e.what());
+        } catch (const ProgramExit&) {
+        }
+    }
+    return exitCode;
+}
+
+}  // namespace glorpak

@@ -1,0 +1,84 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/game.h"
+#include "host/common/recording.h"
+#include "host/common/run_options.h"
+#include "host/common/script.h"
+#include "platform/host.h"
+#include "platform/pc.h"
+
+namespace glorpak {
+
+enum class HostKind { Headless, Window };
+
+// What runs on the PC: the game (start-up, then the main loop), or in tests a
+// small program of their own.
+using Program = std::function<void(Game&)>;
+void runGameProgram(Game& g);
+
+// One run of the program: the PC and the Game set up from the options (or from
+// the recording being replayed), the script's input queued, the recording
+// written as the run goes, and the script's screenshots, dumps, state and quit
+// carried out at the host frames, before the host's own turn.
+class Session {
+public:
+    // Reads the script and the recording to replay. Nothing is written yet;
+    // on a malformed file, null and a message ("FILE:LINE: message").
+    static std::unique_ptr<Session> prepare(const RunOptions& options, HostKind kind,
+                                            std::string& error);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    const RunOptions& options() const { return options_; }
+    Pc& pc() { return *pc_; }
+    Game& game() { return *game_; }
+    // The set-up of this run, as a recording of it begins.
+    const RecordHeader& setup() const { return header_; }
+
+    // Runs `program` with `host` taking its turn at every host frame, until the
+    // program ends, the script quits, --until is reached or a stop signal
+    // comes. Returns the exit code: the program's own, 3 after an illegal call,
+    // 1 when a file asked for could not be written or a replay went astray.
+    int run(Host& host, const Program& program = runGameProgram);
+
+private:
+    class Frames;
+    Session(const RunOptions& options, const RecordHeader& header);
+
+    bool startRun(std::string& error);
+    void queueInput();
+    void onInput(std::uint64_t boundary, const InputEvent& event);
+    void onFrame(Host& inner);
+    void carryOut(const ScriptOutput& output);
+    void finishRun(int& exitCode, bool hostEnded);
+    void warnDiverged(const std::string& what);
+
+    RunOptions options_;
+    RecordHeader header_;
+    Script script_;
+    std::optional<Recording> replay_;
+    std::unique_ptr<Pc> pc_;
+    std::unique_ptr<Game> game_;
+
+    std::deque<TimedInput> timedPending_;  // queued by instant, not yet delivered
+    std::size_t nextOutput_ = 0;
+    std::size_t nextReplayEvent_ = 0;
+    std::optional<std::int64_t> untilNs_;
+    RecordWriter recorder_;
+    bool recordedSinceFlush_ = false;
+    std::filesystem::path replayStoreFolder_;
+    int failures_ = 0;
+    bool diverged_ = false;
+    bool inHostFrame_ = false;
+    bool endedBySession_ = false;
+};
+
+}  // namespace glorpak

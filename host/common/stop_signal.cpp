@@ -1,0 +1,24 @@
+#include "host/common/stop_signal.h"
+
+#include <csignal>
+
+namespace glorpak {
+
+namespace {
+
+volatile std::sig_atomic_t stopRaised = 0;
+
+extern "C" void onStopSignal(int) { stopRaised = 1; }
+
+}  // namespace
+
+void installStopSignalHandlers() {
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+}
+
+bool stopSignalRaised() { return stopRaised != 0; }
+
+void clearStopSignal() { stopRaised = 0; }
+
+}  // namespace glorpak
