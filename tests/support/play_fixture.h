@@ -65,12 +65,14 @@ inline void killInvader(Game& g, int c, int r) {
 
 // Puts the missile in flight over a set pixel of `image` standing at (x, y),
 // so that the next stepMissile finds it at its tip. Columns near the middle of
-// the image are preferred; the missile is drawn as fireMissile would.
+// the image are preferred (an invader's leftmost column would be taken for the
+// next cell once the march has stepped); the missile is drawn as fireMissile would.
 inline void aimMissileAt(Game& g, const Image& image, int x, int y) {
     const int middle = image.width() / 2;
+    const int firstColumn = image.width() > 1 ? 1 : 0;
     for (int offset = 0; offset < image.width(); ++offset) {
         for (int column : {middle + offset, middle - offset}) {
-            if (column < 1 || column >= image.width()) continue;
+            if (column < firstColumn || column >= image.width()) continue;
             for (int row = 0; row < image.height(); ++row) {
                 if (image.pixel(column, row) == 0) continue;
                 g.shotReady = 0;
