@@ -105,11 +105,20 @@ public:
     // (setupWave's and startTurn's loops) are not taken for visited cells.
     void pause() { paused_ = true; }
     void resume() { paused_ = false; }
-    void clear() {
-        cells_.clear();
-        last_ = {};
-    }
+    // Forgets the cells seen so far (the position last seen stays, so that a
+    // sweep's leftover position is not taken for the next sweep's first cell).
+    void clear() { cells_.clear(); }
     const std::vector<std::pair<int, int>>& cells() const { return cells_; }
+
+    // A finished sweep leaves its position one past its last column and row,
+    // which can name a real cell (one invader at (6, 3) leaves (7, 2)); the
+    // closing tone's boundary saw it there. Call after each sweep.
+    void sweepEnded() {
+        const Formation& f = g_.formation;
+        if (!cells_.empty() && cells_.back() == std::pair<int, int>{f.sweepColumn, f.sweepRow}) {
+            cells_.pop_back();
+        }
+    }
 
 private:
     void look() {
@@ -130,6 +139,14 @@ private:
 
 // The cells of a sweep over columns left..right and rows bottom..top, in the
 // order the march visits them: bottom row first, left to right in each row.
+// One sweep, and the cells it visited.
+inline std::vector<std::pair<int, int>> loggedSweep(Game& g, CellLog& log) {
+    log.clear();
+    marchSweep(g);
+    log.sweepEnded();
+    return log.cells();
+}
+
 inline std::vector<std::pair<int, int>> sweepOrder(int left, int right, int top, int bottom) {
     std::vector<std::pair<int, int>> cells;
     for (int r = bottom; r >= top; --r) {
