@@ -181,7 +181,9 @@ TEST(MarchSweep, LandingEndsTheGameWithBasesLeftWithItsTonesAndPause) {
         const auto before = g.pc.clock.now();
         marchSweep(g);
         EXPECT_EQ(g.lives, 0);
-        EXPECT_GE(g.pc.clock.now() - before, Clock::kNsPerSecond * 11 / 10) << "the 1.1-second pause";
+        // A wait of 1.1 s on the 18.2 Hz clock, read in single precision at
+        // noon, ends at its 20th tick: it lasts a little more than 19 ticks.
+        EXPECT_GE(g.pc.clock.now() - before, 19 * Clock::kNsPerSecond * 10 / 182) << "the 1.1-second pause";
         EXPECT_TRUE(log.cells().empty()) << "no cell is visited";
         EXPECT_EQ(g.marchPhase, -1);
         EXPECT_FALSE(g.pc.timerEnabled());
