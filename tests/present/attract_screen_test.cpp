@@ -71,27 +71,35 @@ int textColour(const Display& d, int row, int column) {
 bool cellBlank(const Display& d, int row, int column) { return inkColours(d, row, column).empty(); }
 
 // Where along a lane one of the images stands exactly, recorded each time it
-// moves: the path of a figure through the scene.
+// moves: the path of a figure through the scene. Only places held for two
+// frames or more count; a figure drawn over at once, without a wait, may or
+// may not be caught by a frame.
 class Track {
 public:
     Track(int y, std::vector<const Image*> images, int fromX = 0)
         : y_(y), images_(std::move(images)), fromX_(fromX) {}
     void look(const Display& d) {
-        for (int x = fromX_; x + images_[0]->width() <= Display::kWidth; ++x) {
-            for (const Image* image : images_) {
-                if (!image->empty() && showsImage(d, x, y_, *image)) {
-                    if (path.empty() || path.back() != x) path.push_back(x);
-                    return;
-                }
-            }
+        const int x = find(d);
+        if (x >= 0 && x == candidate_) {
+            if (path.empty() || path.back() != x) path.push_back(x);
         }
+        candidate_ = x;
     }
     std::vector<int> path;
 
 private:
+    int find(const Display& d) const {
+        for (int x = fromX_; x + images_[0]->width() <= Display::kWidth; ++x) {
+            for (const Image* image : images_) {
+                if (!image->empty() && showsImage(d, x, y_, *image)) return x;
+            }
+        }
+        return -1;
+    }
     int y_;
     std::vector<const Image*> images_;
     int fromX_;
+    int candidate_ = -1;
 };
 
 std::vector<int> steps(int from, int to, int by) {
@@ -174,20 +182,22 @@ TEST(AttractScreen, TheSceneFollowsItsPathsAndEndsWithTheDemonstrationGame) {
     const ImageSlots& im = a.g.images;
     a.g.savedSoundOn = 1;
     Track first(15, {&im.Invader10A, &im.Invader10B});
-    Track bomb(25, {&im.BombImage}, 49);
     std::vector<int> bombYs;
+    int bombCandidate = -1;
     Track second(55, {&im.Invader30A, &im.Invader30B}, 140);
     // The turned letter and the right one: in this font "K" reads the same
     // upside down, so one track follows both.
     Track letter(56, {&im.TurnedLetterImage, &im.TitleLetterSave}, 130);
     a.onFrame = [&](const Display& d) {
         first.look(d);
-        for (int y = 20; y <= 175; ++y) {
-            if (showsImage(d, 49, y, im.BombImage)) {
-                if (bombYs.empty() || bombYs.back() != y) bombYs.push_back(y);
-                break;
-            }
+        int bombY = -1;
+        for (int y = 20; y <= 175 && bombY < 0; ++y) {
+            if (showsImage(d, 49, y, im.BombImage)) bombY = y;
         }
+        if (bombY >= 0 && bombY == bombCandidate && (bombYs.empty() || bombYs.back() != bombY)) {
+            bombYs.push_back(bombY);
+        }
+        bombCandidate = bombY;
         second.look(d);
         letter.look(d);
     };
@@ -201,7 +211,7 @@ TEST(AttractScreen, TheSceneFollowsItsPathsAndEndsWithTheDemonstrationGame) {
     std::vector<int> expected = steps(299, 146, -3);          // in from the right
     for (int v : steps(149, 299, 3)) expected.push_back(v);   // dragging the letter
     for (int v : steps(296, 146, -3)) expected.push_back(v);  // pushing it back
-    for (int v : steps(149, 299, 3)) expected.push_back(v);   // away to the right
+    for (int v : steps(149, 299, 3)) expected.push_back(v);   // away (302 is blanked at once)
     EXPECT_EQ(second.path, expected);
     for (std::size_t i = 0; i < std::min(second.path.size(), expected.size()); ++i) {
         if (second.path[i] != expected[i]) {
@@ -209,7 +219,6 @@ TEST(AttractScreen, TheSceneFollowsItsPathsAndEndsWithTheDemonstrationGame) {
             break;
         }
     }
-
 
     // The letter jerks along at x - 2 after an odd x and at x after an even
     // one, ending at 287; it comes back at x - 13 and x - 15, ending in its place.
