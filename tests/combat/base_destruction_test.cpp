@@ -198,26 +198,16 @@ class DestroyBase : public ::testing::Test {
 protected:
     DestroyBase() {
         placeFormation(g, 30, 45);
-        g.playerCount = 1;
-        g.currentPlayer = 1;
+        playerOneInPlay(g);
         g.firstTurn = 0;
         g.baseX = g.prevBaseX = 100;
         d.putImage(100, 176, g.images.BaseImage, PutAction::Xor);
         d.fillBox(240, 150, 256, 165, 7);  // a shield under one of the falling bombs
-        placeBomb(2, 60, 100);
-        placeBomb(9, 245, 152);
+        placeBomb(g, 2, 60, 100);
+        placeBomb(g, 9, 245, 152);
         g.bombCursor = 5;
-        g.shotReady = 0;
-        g.shotX = 150;
-        g.shotY = 120;
-        d.putImage(150, 120, g.images.ShotImage, PutAction::Xor);
+        placeMissile(g, 150, 120);
         rig.pc.armTimer(30 * Clock::kNsPerSecond);
-    }
-    void placeBomb(int column, int x, int y) {
-        g.bombActive[column] = 1;
-        g.bombX[column] = static_cast<i16>(x);
-        g.bombY[column] = static_cast<i16>(y);
-        d.putImage(x, y, g.images.BombImage, PutAction::Xor);
     }
 
     Rig rig{2, "m"};
@@ -226,7 +216,6 @@ protected:
 };
 
 TEST_F(DestroyBase, WithLivesLeftTheHiddenMissileIsShownAgainAndFliesOn) {
-    g.lives = 3;
     destroyBase(g);
 
     EXPECT_EQ(g.lives, 2);
@@ -260,12 +249,7 @@ TEST_F(DestroyBase, OnTheLastLifeTheMissileIsNotShownAgain) {
 }
 
 TEST_F(DestroyBase, AMysteryShipInFlightFliesOnInAOnePlayerGame) {
-    g.lives = 3;
-    g.mysteryActive = 1;
-    g.mysteryX = 50;
-    g.mysteryDX = 2;
-    g.mysteryMoveDue = 1;
-    d.putImage(50, 15, g.images.MysteryImage, PutAction::Xor);
+    placeShip(g, 50);
     destroyBase(g);
     EXPECT_EQ(g.mysteryActive, 1);
     EXPECT_EQ(g.mysteryX, 50);
@@ -273,7 +257,6 @@ TEST_F(DestroyBase, AMysteryShipInFlightFliesOnInAOnePlayerGame) {
 }
 
 TEST_F(DestroyBase, NoMysteryShipIsLaunchedWhileTheBaseExplodes) {
-    g.lives = 3;
     int launches = 0;
     rig.pc.setTimerHandler([&] { ++launches; });
     rig.pc.armTimer(Clock::kNsPerSecond / 2);  // would fall due during the explosion

@@ -21,24 +21,8 @@ class Bombs : public ::testing::Test {
 protected:
     Bombs() {
         placeFormation(g, 30, 45);
+        playerOneInPlay(g);
         g.baseX = 200;
-        g.shotReady = 1;
-        g.lives = 3;
-        g.playerCount = 1;
-        g.currentPlayer = 1;
-    }
-    // A bomb falling in `column` at (x, y), drawn as the game draws it.
-    void placeBomb(int column, int x, int y) {
-        g.bombActive[column] = 1;
-        g.bombX[column] = static_cast<i16>(x);
-        g.bombY[column] = static_cast<i16>(y);
-        d.putImage(x, y, g.images.BombImage, PutAction::Xor);
-    }
-    void placeMissile(int x, int y) {
-        g.shotReady = 0;
-        g.shotX = static_cast<i16>(x);
-        g.shotY = static_cast<i16>(y);
-        d.putImage(x, y, g.images.ShotImage, PutAction::Xor);
     }
     // One pass of stepBombs on `column` alone.
     void visitOnly(int column) {
@@ -84,7 +68,7 @@ TEST_F(Bombs, AColumnIsAboveTheBaseStrictlyWithin15Pixels) {
         Rig fresh{2, "m"};
         Game& h = fresh.g;
         placeFormation(h, 30, 45);
-        h.shotReady = 1;
+        playerOneInPlay(h);
         h.baseX = static_cast<i16>(baseX);
         h.bombsPerStep = 1;
         h.pc.random.reseed(aimedOnlySeed());
@@ -101,7 +85,7 @@ TEST_F(Bombs, NoDropWhoseTipWouldReachTheBaseLineAndTheDrawIsSpent) {
         Rig fresh{2, "m"};
         Game& h = fresh.g;
         placeFormation(h, 30, originY);
-        h.shotReady = 1;
+        playerOneInPlay(h);
         h.baseX = 200;
         h.bombsPerStep = 1;
         const std::uint64_t seed = unaimedSeed();
@@ -133,7 +117,7 @@ TEST_F(Bombs, AColumnWithoutLiveInvadersDropsNothingButSpendsItsDraw) {
 }
 
 TEST_F(Bombs, WithAllElevenFallingAStepOnlyMovesBombs) {
-    for (int c = 1; c <= kColumns; ++c) placeBomb(c, 20 * c, 60);
+    for (int c = 1; c <= kColumns; ++c) placeBomb(g, c, 20 * c, 60);
     g.bombCursor = 10;
     const std::uint64_t before = g.pc.random.state();
     stepBombs(g);  // five passes: slots 11, 1, 2, 3, 4
@@ -150,8 +134,8 @@ TEST_F(Bombs, WithAllElevenFallingAStepOnlyMovesBombs) {
 }
 
 TEST_F(Bombs, AfterClearBombsTheNextPassVisitsSlotOneFirst) {
-    placeBomb(2, 100, 60);
-    placeBomb(7, 140, 80);
+    placeBomb(g, 2, 100, 60);
+    placeBomb(g, 7, 140, 80);
     g.bombCursor = 6;
     clearBombs(g);
 
@@ -160,7 +144,7 @@ TEST_F(Bombs, AfterClearBombsTheNextPassVisitsSlotOneFirst) {
     EXPECT_EQ(g.bombActive[7], 0);
     EXPECT_TRUE(screenBlank(d));
 
-    placeBomb(1, 60, 60);
+    placeBomb(g, 1, 60, 60);
     g.bombsPerStep = 1;
     stepBombs(g);
     EXPECT_EQ(g.bombCursor, 1);
@@ -169,8 +153,8 @@ TEST_F(Bombs, AfterClearBombsTheNextPassVisitsSlotOneFirst) {
 
 TEST_F(Bombs, ClearBombsErasesOnlyTheBombs) {
     d.fillBox(90, 70, 110, 90, 5);  // a shield-coloured block under one bomb
-    placeBomb(4, 100, 75);
-    placeBomb(9, 200, 120);
+    placeBomb(g, 4, 100, 75);
+    placeBomb(g, 9, 200, 120);
     clearBombs(g);
     for (int y = 70; y <= 90; ++y) {
         for (int x = 90; x <= 110; ++x) ASSERT_EQ(d.pixel(x, y), 5) << x << "," << y;
@@ -179,7 +163,7 @@ TEST_F(Bombs, ClearBombsErasesOnlyTheBombs) {
 }
 
 TEST_F(Bombs, ABombAt176FallsOnceMoreAndThenVanishes) {
-    placeBomb(5, 120, 174);
+    placeBomb(g, 5, 120, 174);
     moveBomb(g, 5);
     EXPECT_EQ(g.bombY[5], 176);
     moveBomb(g, 5);
@@ -223,13 +207,10 @@ TEST_F(Bombs, AShieldPixelUnderEitherProbeCutsAHole) {
         Rig fresh{2, "m"};
         Game& h = fresh.g;
         Display& e = fresh.pc.display;
-        h.shotReady = 1;
+        playerOneInPlay(h);
         const int x = 100, y = 130;
         e.plot(x + k.dx, y + k.dy, 7);
-        h.bombActive[6] = 1;
-        h.bombX[6] = x;
-        h.bombY[6] = y;
-        e.putImage(x, y, h.images.BombImage, PutAction::Xor);
+        placeBomb(h, 6, x, y);
         moveBomb(h, 6);
         EXPECT_EQ(h.bombActive[6], k.struck ? 0 : 1);
         EXPECT_EQ(e.pixel(x + k.dx, y + k.dy), k.struck ? 0 : 7);
@@ -240,7 +221,7 @@ TEST_F(Bombs, AShieldPixelUnderEitherProbeCutsAHole) {
 TEST_F(Bombs, TheHoleIsTheBoxAndTwoCircles) {
     const int x = 100, y = 140;
     d.fillBox(80, 144, 120, 165, 7);  // a solid shield below the bomb
-    placeBomb(6, x, y);
+    placeBomb(g, 6, x, y);
     moveBomb(g, 6);
 
     const auto hole = holePixels(x, y);
@@ -264,16 +245,10 @@ TEST_F(Bombs, AStrikeAtOrBelowTheBaseLineIsTheBase) {
         Rig fresh{2, "m"};
         Game& h = fresh.g;
         placeFormation(h, 30, 45, false);
-        h.shotReady = 1;
-        h.lives = 3;
-        h.playerCount = 1;
-        h.currentPlayer = 1;
+        playerOneInPlay(h);
         h.baseX = 150;
         fresh.pc.display.plot(156, y + 6, 7);
-        h.bombActive[8] = 1;
-        h.bombX[8] = 156;
-        h.bombY[8] = static_cast<i16>(y);
-        fresh.pc.display.putImage(156, y, h.images.BombImage, PutAction::Xor);
+        placeBomb(h, 8, 156, y);
         moveBomb(h, 8);
         EXPECT_EQ(h.bombActive[8], 0);
         EXPECT_EQ(h.lives, base ? 2 : 3);
@@ -283,7 +258,7 @@ TEST_F(Bombs, AStrikeAtOrBelowTheBaseLineIsTheBase) {
 TEST_F(Bombs, ABombOnTheBaseDestroysItAndIsNotDrawnBack) {
     g.baseX = 150;
     d.putImage(150, 176, g.images.BaseImage, PutAction::Xor);
-    placeBomb(8, 156, 170);  // its lower probe meets the Base's top at (156, 176)
+    placeBomb(g, 8, 156, 170);  // its lower probe meets the Base's top at (156, 176)
     moveBomb(g, 8);
 
     EXPECT_EQ(g.lives, 2);
@@ -308,14 +283,8 @@ TEST_F(Bombs, TheMissileIsMetByDistanceAlone) {
         Game& h = fresh.g;
         Display& e = fresh.pc.display;
         const int shotX = 150, shotY = 100;
-        h.shotReady = 0;
-        h.shotX = shotX;
-        h.shotY = shotY;
-        e.putImage(shotX, shotY, h.images.ShotImage, PutAction::Xor);
-        h.bombActive[4] = 1;
-        h.bombX[4] = static_cast<i16>(shotX + k.dx);
-        h.bombY[4] = static_cast<i16>(shotY + k.dy);
-        e.putImage(h.bombX[4], h.bombY[4], h.images.BombImage, PutAction::Xor);
+        placeMissile(h, shotX, shotY);
+        placeBomb(h, 4, shotX + k.dx, shotY + k.dy);
         const std::uint64_t mark = fresh.pc.speaker.toneCount();
         moveBomb(h, 4);
 
@@ -338,7 +307,7 @@ TEST_F(Bombs, NoMeetingWithoutAMissileInFlight) {
     g.shotReady = 1;
     g.shotX = 150;
     g.shotY = 100;
-    placeBomb(4, 150, 100);
+    placeBomb(g, 4, 150, 100);
     moveBomb(g, 4);
     EXPECT_EQ(g.bombActive[4], 1);
     EXPECT_EQ(g.bombY[4], 102);
@@ -346,9 +315,9 @@ TEST_F(Bombs, NoMeetingWithoutAMissileInFlight) {
 
 TEST_F(Bombs, WhenTwoBombsQualifyTheLowerColumnMeetsTheMissile) {
     placeFormation(g, 30, 45, false);  // nothing can drop
-    placeMissile(150, 100);
-    placeBomb(3, 151, 96);
-    placeBomb(4, 149, 104);
+    placeMissile(g, 150, 100);
+    placeBomb(g, 3, 151, 96);
+    placeBomb(g, 4, 149, 104);
     g.bombCursor = 2;
     stepBombs(g);
 
@@ -391,7 +360,7 @@ double dropRate(bool aboveBase, int visits) {
     Rig rig{2, "f"};  // VGA fast: aimedBombRange 30
     Game& g = rig.g;
     placeFormation(g, 30, 45);
-    g.shotReady = 1;
+    playerOneInPlay(g);
     g.baseX = aboveBase ? 31 : 200;
     g.bombsPerStep = 1;
     int drops = 0;

@@ -23,12 +23,9 @@ std::uint64_t rightSeed() {
 
 // A player in the middle of a wave, sound on, no ship yet.
 void prepare(Game& g) {
-    g.playerCount = 1;
-    g.currentPlayer = 1;
-    g.lives = 3;
+    playerOneInPlay(g);
     g.invadersKilled = 10;
     g.shotsFired = 3;
-    g.shotReady = 1;
 }
 
 TEST(MysteryLaunch, IsRefusedWhileAShipFliesOrOnce40InvadersAreDown) {
@@ -176,11 +173,8 @@ struct HitSeen {
 // A ship at `x` struck by the missile; watches the points text at row 3.
 HitSeen hitShipAt(Rig& rig, int x, const std::string& points) {
     Game& g = rig.g;
-    g.mysteryActive = 1;
-    g.mysteryX = static_cast<i16>(x);
-    g.mysteryDX = 2;
+    placeShip(g, x);
     g.shotReady = 0;  // stepMissile has already taken the missile off
-    rig.pc.display.putImage(x, 15, g.images.MysteryImage, PutAction::Xor);
     const int column = x / 8 + 1;
     HitSeen seen;
     {
@@ -263,9 +257,7 @@ TEST(MysteryHit, PointsAreInTheScoreColour) {
     Game& g = rig.g;
     prepare(g);
     g.shotsFired = 0;
-    g.mysteryActive = 1;
-    g.mysteryX = 100;
-    rig.pc.display.putImage(100, 15, g.images.MysteryImage, PutAction::Xor);
+    placeShip(g, 100);
     std::vector<int> colours;
     {
         ScreenWatch watch(rig.pc, [&](const Display& d) {
@@ -312,9 +304,7 @@ TEST(MysteryHit, ATimerEventDuringTheBuzzLaunchesNothing) {
     Rig rig{2, "m"};
     Game& g = rig.g;
     prepare(g);
-    g.mysteryActive = 1;
-    g.mysteryX = 100;
-    rig.pc.display.putImage(100, 15, g.images.MysteryImage, PutAction::Xor);
+    placeShip(g, 100);
     rig.pc.setTimerHandler([&g] { launchMysteryShip(g); });
     const std::int64_t start = rig.pc.clock.now();
     rig.pc.armTimer(Clock::kNsPerSecond * 3 / 10);

@@ -17,14 +17,7 @@ using namespace testing::fight;
 // VGA: the score in colour 97, the high score in 47, the lives count in 60.
 class ScoreDisplay : public ::testing::Test {
 protected:
-    ScoreDisplay() {
-        g.demoMode = 0;
-        g.playerCount = 1;
-        g.currentPlayer = 1;
-        g.lives = 3;
-        g.score = 0;
-        g.highScore = 0;
-    }
+    ScoreDisplay() { playerOneInPlay(g); }
     std::string scoreField(int column) const { return screenText(d, 1, column, 6); }
 
     Rig rig{2, "m"};
@@ -40,8 +33,8 @@ TEST_F(ScoreDisplay, WritesTheScoreRightAlignedInThePlayersField) {
         SCOPED_TRACE(k.player);
         Rig fresh{2, "m"};
         Game& h = fresh.g;
+        playerOneInPlay(h);
         h.currentPlayer = static_cast<i16>(k.player);
-        h.lives = 3;
         h.score = 150;
         h.highScore = 5000;
         showScore(h);
@@ -61,8 +54,7 @@ TEST_F(ScoreDisplay, RaisesTheHighScoreOnlyWhenStrictlyBeaten) {
         SCOPED_TRACE(::testing::Message() << k.score << " against " << k.highScore);
         Rig fresh{2, "m"};
         Game& h = fresh.g;
-        h.currentPlayer = 1;
-        h.lives = 3;
+        playerOneInPlay(h);
         h.score = k.score;
         h.highScore = k.highScore;
         showScore(h);
@@ -99,8 +91,7 @@ TEST_F(ScoreDisplay, TheBonusBaseComesAt1500OncePerPlayer) {
         SCOPED_TRACE(::testing::Message() << k.score << " flag " << k.bonusAwarded);
         Rig fresh{2, "m"};
         Game& h = fresh.g;
-        h.currentPlayer = 1;
-        h.lives = 3;
+        playerOneInPlay(h);
         h.score = k.score;
         h.bonusAwarded = static_cast<i16>(k.bonusAwarded);
         const std::uint64_t mark = fresh.pc.speaker.toneCount();
@@ -204,8 +195,7 @@ TEST_F(ScoreDisplay, ScoresBeyond32767StayPositiveAndStopAt999999) {
         SCOPED_TRACE(k.before);
         Rig fresh{2, "m"};
         Game& h = fresh.g;
-        h.currentPlayer = 1;
-        h.lives = 3;
+        playerOneInPlay(h);
         h.bonusAwarded = 1;
         h.score = k.before;
         h.highScore = k.before;

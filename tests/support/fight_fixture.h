@@ -32,6 +32,37 @@ inline void placeFormation(Game& g, int originX, int originY, bool alive = true)
     f.bottomRow = kRows;
 }
 
+// A one-player game in progress for player one: three bases, no missile in flight.
+inline void playerOneInPlay(Game& g) {
+    g.demoMode = 0;
+    g.playerCount = 1;
+    g.currentPlayer = 1;
+    g.lives = 3;
+    g.shotReady = 1;
+}
+
+// A bomb falling in `column` at (x, y), a missile in flight at (x, y) and a
+// mystery ship flying at x, each drawn as the game draws it.
+inline void placeBomb(Game& g, int column, int x, int y) {
+    g.bombActive[column] = 1;
+    g.bombX[column] = static_cast<i16>(x);
+    g.bombY[column] = static_cast<i16>(y);
+    g.pc.display.putImage(x, y, g.images.BombImage, PutAction::Xor);
+}
+inline void placeMissile(Game& g, int x, int y) {
+    g.shotReady = 0;
+    g.shotX = static_cast<i16>(x);
+    g.shotY = static_cast<i16>(y);
+    g.pc.display.putImage(x, y, g.images.ShotImage, PutAction::Xor);
+}
+inline void placeShip(Game& g, int x) {
+    g.mysteryActive = 1;
+    g.mysteryX = static_cast<i16>(x);
+    g.mysteryDX = 2;
+    g.mysteryMoveDue = 1;
+    g.pc.display.putImage(x, 15, g.images.MysteryImage, PutAction::Xor);
+}
+
 // The character in text cell (row, column) of a graphics mode, read back from
 // the frame: the glyph whose set pixels are exactly the cell's non-zero pixels.
 // '?' when no glyph matches.
