@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/common/command_line_options.h"
+
+namespace glorpak {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(CommandLineOptions, EveryOptionLandsInItsField) {
+    const ParsedCommandLine p = parseCommandLine(
+        {"--headless", "--script", "s.txt", "--until", "12.5", "--seed", "18446744073709551615",
+         "--start-time", "23:59:58", "--adapter", "ega", "--speed", "fast", "--store", "x.sav",
+         "--wav", "a.wav", "--record", "r.rec", "--cpu", "250", "--no-mouse"});
+    ASSERT_EQ(p.error, "");
+    const RunOptions& o = p.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.scriptPath, "s.txt");
+    EXPECT_DOUBLE_EQ(o.untilSeconds.value(), 12.5);
+    EXPECT_EQ(o.seed.value(), 18446744073709551615ull);
+    EXPECT_EQ(o.startTimeOfDayNs.value(), (23 * 3600 + 59 * 60 + 58) * 1'000'000'000LL);
+    EXPECT_EQ(o.adapter.value(), 1);
+    EXPECT_EQ(o.speedLetter.value(), "f");
+    EXPECT_EQ(o.storePath, "x.sav");
+    EXPECT_EQ(o.wavPath, "a.wav");
+    EXPECT_EQ(o.recordPath, "r.rec");
+    EXPECT_DOUBLE_EQ(o.cpuPercent, 250);
+    EXPECT_TRUE(o.noMouse);
+    EXPECT_EQ(o.gameArguments, "");
+}
+
+TEST(CommandLineOptions, WindowOptionsAndDefaults) {
+    const ParsedCommandLine p = parseCommandLine(
+        {"--fullscreen", "--scale", "3", "--no-aspect", "--latency-log", "l.txt", "--replay", "r.rec"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_FALSE(p.options.headless);
+    EXPECT_TRUE(p.options.fullscreen);
+    EXPECT_EQ(p.options.scale, 3);
+    EXPECT_TRUE(p.options.noAspect);
+    EXPECT_EQ(p.options.latencyLogPath, "l.txt");
+    EXPECT_EQ(p.options.replayPath, "r.rec");
+
+    const RunOptions d = parseCommandLine({}).options;
+    EXPECT_FALSE(d.seed.has_value());
+    EXPECT_FALSE(d.startTimeOfDayNs.has_value());
+    EXPECT_FALSE(d.adapter.has_value());
+    EXPECT_DOUBLE_EQ(d.cpuPercent, 100);
+    EXPECT_FALSE(d.noMouse);
+}
+
+TEST(CommandLineOptions, OnlyBareWordsReachTheGame) {
+    struct Case {
+        Args args;
+        std::string game;
+    };
+    const std::vector<Case> cases = {
+        {{"--headless", "500"}, "500"},
+        {{"500", "--headless", "--seed", "7"}, "500"},          // the seed's value is the host's
+        {{"--headless", "-5"}, "-5"},                            // a negative number is not an option
+        {{"--headless", "12", "abc"}, "12 abc"},                 // words joined with blanks
+        {{"--headless", "--", "--seed", "3"}, "--seed 3"},       // after "--" everything is the game's
+        {{"--until=3", "--headless", "7"}, "7"},
+    };
+    for (const Case& c : cases) {
+        const ParsedCommandLine p = parseCommandLine(c.args);
+        EXPECT_EQ(p.error, "") << c.args[0];
+        EXPECT_EQ(p.options.gameArguments, c.game) << c.args[0];
+    }
+}
+
+TEST(CommandLineOptions, BadCommandLinesGiveOneLineErrors) {
+    struct Case {
+        Args args;
+        std::string error;  // a part of the message
+    };
+    const std::vector<Case> cases = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"--headless", "--seed"}, "--seed needs a value N"},
+        {{"--seed", "-1"}, "--seed needs a whole number"},
+        {{"--seed", "18446744073709551616"}, "--seed needs a whole number"},
+        {{"--until", "abc"}, "--until needs seconds"},
+        {{"--until", "-1"}, "--until needs seconds"},
+        {{"--start-time", "24:00:00"}, "--start-time needs a time of day"},
+        {{"--start-time", "12:60:00"}, "--start-time needs a time of day"},
+        {{"--start-time", "1:00:00"}, "--start-time needs a time of day"},
+        {{"--adapter", "hercules"}, "--adapter needs cga, ega or vga"},
+        {{"--speed", "m"}, "--speed needs slow, medium or fast"},
+        {{"--cpu", "0"}, "--cpu needs a percentage"},
+        {{"--cpu", "50x"}, "--cpu needs a percentage"},
+        {{"--scale", "0"}, "--scale needs a whole number from 1 to 16"},
+        {{"--script="}, "--script needs a value FILE"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--wav", "a.wav"}, "--wav needs --headless"},
+        {{"--headless", "--fullscreen"}, "--fullscreen is an option of the window"},
+        {{"--headless", "--latency-log", "x"}, "--latency-log is an option of the window"},
+        {{"--replay", "r.rec", "--seed", "2"}, "--seed cannot be used with --replay"},
+        {{"--replay", "r.rec", "--adapter", "vga"}, "--adapter cannot be used with --replay"},
+        {{"--replay", "r.rec", "--store", "x"}, "--store cannot be used with --replay"},
+        {{"--replay", "r.rec", "300"}, "the game's command line cannot be given with --replay"},
+        {{"--replay", "r.rec", "--record", "r.rec"}, "name the same file"},
+    };
+    for (const Case& c : cases) {
+        const ParsedCommandLine p = parseCommandLine(c.args);
+        EXPECT_NE(p.error.find(c.error), std::string::npos) << c.args[0] << " gave: " << p.error;
+        EXPECT_EQ(p.error.find('\n'), std::string::npos) << c.args[0];
+    }
+}
+
+TEST(CommandLineOptions, HelpListsEveryOptionOnALineOfItsOwn) {
+    EXPECT_TRUE(parseCommandLine({"--help"}).help);
+    EXPECT_TRUE(parseCommandLine({"-h"}).help);
+    EXPECT_TRUE(parseCommandLine({"--version"}).version);
+    const std::string usage = usageText();
+    for (const char* option :
+         {"--headless", "--script", "--until", "--seed", "--start-time", "--adapter", "--speed",
+          "--store", "--wav", "--record", "--replay", "--cpu", "--no-mouse", "--fullscreen",
+          "--scale", "--no-aspect", "--latency-log", "--help", "--version"}) {
+        EXPECT_NE(usage.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+    }
+    EXPECT_EQ(versionText(), std::string("glorpak ") + GLORPAK_VERSION + "\n");
+}
+
+}  // namespace
+}  // namespace glorpak
