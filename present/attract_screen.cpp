@@ -1,6 +1,7 @@
 #include "present/attract_screen.h"
 
 #include <string>
+#include <string_view>
 
 #include "flow/score_display.h"
 #include "flow/waves.h"
@@ -13,11 +14,11 @@ namespace glorpak {
 namespace {
 
 // The title, whose last letter the scene turns over, drags away and brings back.
-constexpr const char* kTitle = "GLORPAK";
+constexpr std::string_view kTitle = "GLORPAK";
 constexpr int kTitleRow = 8;
 constexpr int kTitleColumn = 12;
-constexpr int kTitleLength = 7;
-constexpr int titleLetterX = 8 * (kTitleColumn + kTitleLength - 2);  // 136
+// The x of the title's last letter cell: 136.
+constexpr int titleLetterX = 8 * (kTitleColumn + static_cast<int>(kTitle.size()) - 2);
 constexpr int kLetterY = 56;  // the top of the title's text row
 static_assert(titleLetterX % 8 == 0, "the scene's parities need a cell-aligned letter");
 
