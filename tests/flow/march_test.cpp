@@ -129,12 +129,16 @@ struct ShrinkCase {
 TEST(MarchSweep, ShrinksAfterAnOuterColumnOrRowFallsButNotAnInteriorOne) {
     Cells column11Almost;
     for (int r = 1; r <= 4; ++r) column11Almost.emplace_back(11, r);
-    Cells row5Almost;
-    for (int c = 1; c <= 10; ++c) row5Almost.emplace_back(c, 5);
+    Cells row5Almost, row1Almost;
+    for (int c = 1; c <= 10; ++c) {
+        row5Almost.emplace_back(c, 5);
+        row1Almost.emplace_back(c, 1);
+    }
     const std::vector<ShrinkCase> cases = {
         // Columns shrink from the next row on, rows from the next sweep on.
         {"outer column 11", column11Almost, {11, 5}, 11 + 4 * 10, 10 * 5},
         {"outer row 5", row5Almost, {11, 5}, 55, 11 * 4},
+        {"outer row 1", row1Almost, {11, 1}, 55, 11 * 4},
         {"interior invader", {}, {6, 3}, 55, 55},
         {"interior column 6", {{6, 1}, {6, 2}, {6, 4}, {6, 5}}, {6, 3}, 55, 55},
     };
@@ -364,7 +368,7 @@ TEST(OnePlayerGame, TheBaseMovesFiresAndScores) {
     EXPECT_GT(g.score, 0);
     EXPECT_GT(g.invadersKilled, 0);
     std::string error;
-    const std::string path = "one_player_game.png";
+    const std::string path = ::testing::TempDir() + "glorpak_one_player_game.png";
     ASSERT_TRUE(writePng(path, renderScreen(g.pc.display), error)) << error;
     std::printf("screenshot: %s (base %d, score %d, shots %g)\n", path.c_str(), g.baseX,
                 static_cast<int>(g.score), static_cast<double>(g.shotsFired + 6));
