@@ -6,8 +6,9 @@ namespace glorpak {
 
 namespace {
 
-// The DAC of the 256-colour mode has 6 bits per component.
-std::uint8_t from6Bits(int v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); }
+// The DAC of the 256-colour mode has 6 bits per component: 0..63 spread
+// evenly over 0..255, rounded.
+std::uint8_t from6Bits(int v) { return static_cast<std::uint8_t>((v * 255 + 31) / 63); }
 
 Rgb rgb6(int r, int g, int b) { return Rgb{from6Bits(r), from6Bits(g), from6Bits(b)}; }
 
