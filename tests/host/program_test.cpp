@@ -1,0 +1,141 @@
+// The real program, run headless.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "json_reader.h"
+#include "test_files.h"
+
+namespace glorpak {
+namespace {
+
+using testing::JsonReader;
+using testing::ProgramResult;
+using testing::ScratchFolder;
+
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+TEST(Program, HelpVersionAndBadOptions) {
+    ScratchFolder folder;
+    const ProgramResult help = testing::runProgram({"--help"}, folder);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("usage: glorpak", 0), 0u);
+    EXPECT_NE(help.out.find("--headless"), std::string::npos);
+
+    const ProgramResult version = testing::runProgram({"--version"}, folder);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, std::string("glorpak ") + GLORPAK_VERSION + "\n");
+
+    const ProgramResult bad = testing::runProgram({"--headless", "--colour", "red"}, folder);
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_EQ(firstLine(bad.err), "glorpak: unknown option '--colour'");
+    EXPECT_NE(bad.err.find("\nusage: glorpak"), std::string::npos);
+    EXPECT_EQ(bad.out, "");
+}
+
+TEST(Program, AMalformedScriptStopsTheRunBeforeAnythingIsWritten) {
+    ScratchFolder folder;
+    folder.write("s.txt", "at 0.1 state first.json\nat 0.2 press space\n");
+    const ProgramResult r = testing::runProgram(
+        {"--headless", "--script", "s.txt", "--record", "r.rec", "--wav", "a.wav", "--store", "x.sav"}, folder);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "s.txt:2: unknown command 'press'\n");
+    for (const char* name : {"first.json", "r.rec", "a.wav", "x.sav"}) {
+        EXPECT_FALSE(testing::fileExists(folder.file(name))) << name;
+    }
+}
+
+TEST(Program, AMissingReplayIsABadStart) {
+    ScratchFolder folder;
+    const ProgramResult r = testing::runProgram({"--headless", "--replay", "none.rec"}, folder);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err.rfind("none.rec: cannot open", 0), 0u) << r.err;
+}
+
+TEST(Program, RunsTheGameUntilTheGivenTime) {
+    ScratchFolder folder;
+    folder.write("s.txt",
+                 "at 0.5 state out/title.json\n"
+                 "at 0.5 dump out/title.raw\n"
+                 "at 0.5 screenshot out/title.png\n");
+    const ProgramResult r = testing::runProgram(
+        {"--headless", "--script", "s.txt", "--until", "1", "--store", "x.sav", "--adapter", "ega", "--speed", "slow"},
+        folder);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto state = JsonReader::parse(testing::readFile(folder.file("out/title.json")));
+    EXPECT_EQ(state["mode"].text, U"text");  // the title screen
+    EXPECT_EQ(state["textScreen"].items.size(), 25u);
+    EXPECT_GE(state["time"].number, 0.5);
+    EXPECT_EQ(testing::readFile(folder.file("out/title.raw")).size(), 4000u);
+    EXPECT_TRUE(testing::fileExists(folder.file("out/title.png")));
+}
+
+TEST(Program, ASignalEndsAHeadlessRunCleanly) {
+    ScratchFolder folder;
+    const std::string outPath = folder.file(".out");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.path().c_str()) != 0) _exit(127);
+        const int err = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(err, 2);
+        execl(GLORPAK_BINARY, GLORPAK_BINARY, "--headless", "--store", "x.sav", "--record", "r.rec",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Let it run a little (it has no end of its own), then ask it to stop.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The recording was completed with its end line.
+    const std::string rec = testing::readFile(folder.file("r.rec"));
+    EXPECT_NE(rec.find("\nend step "), std::string::npos) << rec;
+}
+
+// The game itself, recorded while played from a script and replayed: the same
+// final state and picture.
+TEST(Program, ARecordedGameReplaysToTheSameStateAndPicture) {
+    ScratchFolder folder;
+    folder.write("play.txt",
+                 "at 0.5 tap space\n"        // past the title screen
+                 "at 9 mouse move 3 0\n"
+                 "at 10 tap 1\n"             // a one-player game
+                 "at 12 down left\n"
+                 "at 12.4 up left\n"
+                 "at 13 tap space\n"
+                 "at 13.5 down right\n"
+                 "at 14.2 tap space\n"
+                 "at 15 up right\n"
+                 "at 15.5 tap s\n"
+                 "at 16 tap space\n"
+                 "at 19.9 state end.json\n"
+                 "at 19.9 dump end.raw\n");
+    folder.write("watch.txt", "at 19.9 state replay.json\nat 19.9 dump replay.raw\n");
+    const ProgramResult played = testing::runProgram(
+        {"--headless", "--script", "play.txt", "--record", "game.rec", "--until", "20", "--store", "x.sav",
+         "--adapter", "vga", "--speed", "medium", "--seed", "7"},
+        folder);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const ProgramResult replayed = testing::runProgram(
+        {"--headless", "--replay", "game.rec", "--script", "watch.txt"}, folder);
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+
+    const std::string recorded = testing::readFile(folder.file("end.json"));
+    const auto state = JsonReader::parse(recorded);
+    EXPECT_EQ(state["mode"].text, U"mode256");
+    EXPECT_EQ(state["demoMode"].number, 0);  // the game was started
+    EXPECT_EQ(state["playerCount"].number, 1);
+    EXPECT_EQ(testing::readFile(folder.file("replay.json")), recorded);
+    const std::string picture = testing::readFile(folder.file("end.raw"));
+    EXPECT_EQ(picture.size(), 64'000u);
+    EXPECT_TRUE(testing::readFile(folder.file("replay.raw")) == picture);
+}
+
+}  // namespace
+}  // namespace glorpak
