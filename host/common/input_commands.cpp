@@ -80,6 +80,20 @@ std::vector<std::string_view> splitWords(std::string_view line) {
     return words;
 }
 
+bool LineReader::next(std::string_view& line) {
+    if (text_.empty()) return false;
+    ++lineNumber_;
+    const std::size_t end = text_.find('\n');
+    line = text_.substr(0, end);
+    text_.remove_prefix(end == std::string_view::npos ? text_.size() : end + 1);
+    return true;
+}
+
+bool LineReader::fail(const std::string& message, std::string& error) const {
+    error = fileName_ + ":" + std::to_string(lineNumber_) + ": " + message;
+    return false;
+}
+
 bool parseInputCommand(const std::vector<std::string_view>& words, bool tapAllowed,
                        std::vector<OffsetEvent>& events, bool& isInput, std::string& error) {
     const std::string_view command = words.empty() ? std::string_view() : words[0];

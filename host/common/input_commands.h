@@ -11,6 +11,22 @@ namespace glorpak {
 // The words of one line, without its comment ('#' to the end of the line).
 std::vector<std::string_view> splitWords(std::string_view line);
 
+// Walks a text line by line, counting the lines, for messages "FILE:LINE: message".
+class LineReader {
+public:
+    LineReader(std::string_view text, const std::string& fileName) : text_(text), fileName_(fileName) {}
+    // The next line, without its newline; false after the last one.
+    bool next(std::string_view& line);
+    int lineNumber() const { return lineNumber_; }
+    // Sets `error` to the message at the current line; returns false.
+    bool fail(const std::string& message, std::string& error) const;
+
+private:
+    std::string_view text_;
+    const std::string& fileName_;
+    int lineNumber_ = 0;
+};
+
 // An input event and how long after the line's instant it falls due.
 struct OffsetEvent {
     std::int64_t offsetNs = 0;

@@ -204,19 +204,16 @@ bool parseRecording(std::string_view text, const std::string& fileName, Recordin
     bool inEvents = false;
     std::uint64_t previousStep = 0;
     std::int64_t previousAt = 0;
-    int lineNumber = 0;
-
-    while (!text.empty() || lineNumber == 0) {
-        ++lineNumber;
-        const std::size_t end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        auto fail = [&](const std::string& message) {
-            error = fileName + ":" + std::to_string(lineNumber) + ": " + message;
-            return false;
-        };
+    LineReader lines(text, fileName);
+    std::string_view line;
+    if (!lines.next(line)) {
+        error = fileName + ":1: not a glorpak recording";
+        return false;
+    }
+    do {
+        auto fail = [&](const std::string& message) { return lines.fail(message, error); };
         const std::vector<std::string_view> words = splitWords(line);
-        if (lineNumber == 1) {
+        if (lines.lineNumber() == 1) {
             if (words.size() != 2 || words[0] != kRecordingMagic) return fail("not a glorpak recording");
             parsed.header.version = std::string(words[1]);
             continue;
@@ -271,7 +268,7 @@ bool parseRecording(std::string_view text, const std::string& fileName, Recordin
         std::string message;
         if (!parseHeaderLine(line, words, parsed.header, message)) return fail(message);
         seen.emplace_back(words[0]);
-    }
+    } while (lines.next(line));
     if (!inEvents) {
         for (const std::string& r : required) {
             if (std::find(seen.begin(), seen.end(), r) == seen.end()) {

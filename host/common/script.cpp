@@ -44,17 +44,10 @@ bool parseScript(std::string_view text, const std::string& fileName, bool inputA
                  Script& script, std::string& error) {
     Script parsed;
     std::int64_t previousAt = 0;
-    int lineNumber = 0;
-    while (!text.empty()) {
-        ++lineNumber;
-        const std::size_t end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-
-        auto fail = [&](const std::string& message) {
-            error = fileName + ":" + std::to_string(lineNumber) + ": " + message;
-            return false;
-        };
+    LineReader lines(text, fileName);
+    std::string_view line;
+    while (lines.next(line)) {
+        auto fail = [&](const std::string& message) { return lines.fail(message, error); };
         const std::vector<std::string_view> words = splitWords(line);
         if (words.empty()) continue;
         if (words[0] != "at") return fail("expected 'at SECONDS COMMAND', not '" + std::string(words[0]) + "'");
