@@ -17,7 +17,10 @@ int runInWindow(glorpak::Session& session) {
     glorpak::SdlHost host(session.options());
     std::string error;
     if (!host.open(error)) {
-        std::fprintf(stderr, "glorpak: %s\nglorpak: to run without a window, use --headless\n", error.c_str());
+        std::fprintf(stderr, "glorpak: %s\n", error.c_str());
+        if (error.find("--headless") == std::string::npos) {
+            std::fprintf(stderr, "glorpak: to run without a window, use --headless\n");
+        }
         return 2;
     }
     return session.run(host);
