@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 
 #include "app/startup.h"
 #include "config/store.h"
@@ -134,6 +135,11 @@ bool Session::startRun(std::string& error) {
             return false;
         }
         replayStoreFolder_ = folder;
+        if (!replay_->endStep) {
+            std::fprintf(stderr, "glorpak: %s has no end line (the recorded run was cut short); "
+                                 "the replay runs on after its last event\n",
+                         options_.replayPath.c_str());
+        }
         g.storePath = (replayStoreFolder_ / "glorpak.sav").string();
         if (replay_->header.store &&
             !writeFile(g.storePath, replay_->header.store->data(), replay_->header.store->size(), error)) {
@@ -287,6 +293,9 @@ int Session::run(Host& host, const Program& program) {
         keepHighScore = g.demoMode == 0 && g.lives > 0;
     } catch (const IllegalCall& e) {
         std::fprintf(stderr, "glorpak: %s\n", e.what());
+        exitCode = 3;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "glorpak: program error: %s\n", e.what());
         exitCode = 3;
     }
     const bool hostEnded = endedBySession_ || inHostFrame_;
