@@ -3,7 +3,7 @@
 // long a sweep of the full Formation and of a single invader last. The cost
 // model sets these numbers; this tool shows them and checks the targets.
 //
-//   glorpak_pace [--cpu PERCENT]
+//   glorpak_pace [--cpu PERCENT] [--no-mouse]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,11 +22,17 @@ using testing::Rig;
 
 constexpr double kNsPerSecond = 1e9;
 
-// A one-player game as a real one starts, with the mouse driver present as
-// the hosts have it and the speed table's bombs unless `bombs` is false.
+// How the PC is set up for every measurement.
+struct Machine {
+    double cpuPercent = 100;
+    bool mouse = true;  // a mouse driver, as the hosts have one unless --no-mouse
+};
+
+// A one-player game as a real one starts, with the speed table's bombs
+// unless `bombs` is false.
 struct PaceGame : Rig {
-    PaceGame(int adapter, const char* speed, double cpuPercent, bool bombs)
-        : Rig(adapter, speed, PcSetup{.seed = 1, .cpuPercent = cpuPercent}) {
+    PaceGame(int adapter, const char* speed, const Machine& m, bool bombs)
+        : Rig(adapter, speed, PcSetup{.seed = 1, .cpuPercent = m.cpuPercent, .mousePresent = m.mouse}) {
         resetMouse(g);
         const i16 bombsPerStep = g.bombsPerStep;
         testing::play::startGame(g, 1);
@@ -37,8 +43,8 @@ struct PaceGame : Rig {
 // Seconds from the space-bar press to the missile's impact at the top (the
 // first tone of impactAtTop), for a Base at 265 whose missile flies up the
 // empty right-hand side of the field. Empty when the missile ended otherwise.
-std::optional<double> missileFlight(int adapter, const char* speed, double cpu, bool bombs) {
-    PaceGame game(adapter, speed, cpu, bombs);
+std::optional<double> missileFlight(int adapter, const char* speed, const Machine& m, bool bombs) {
+    PaceGame game(adapter, speed, m, bombs);
     Game& g = game.g;
     Display& d = g.pc.display;
     d.putImage(g.baseX, 176, g.images.BaseImage, PutAction::Xor);
@@ -61,8 +67,8 @@ std::optional<double> missileFlight(int adapter, const char* speed, double cpu, 
 }
 
 // Seconds of one sweep: of the full first wave, or of its one invader left.
-double sweep(int adapter, const char* speed, double cpu, bool oneInvader) {
-    PaceGame game(adapter, speed, cpu, false);
+double sweep(int adapter, const char* speed, const Machine& m, bool oneInvader) {
+    PaceGame game(adapter, speed, m, false);
     Game& g = game.g;
     if (oneInvader) {
         for (int c = 1; c <= kColumns; ++c) {
@@ -91,32 +97,35 @@ bool check(const char* what, bool ok) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    double cpu = 100;
+    Machine m;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--cpu") == 0 && i + 1 < argc) {
-            cpu = std::atof(argv[++i]);
+            m.cpuPercent = std::atof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--no-mouse") == 0) {
+            m.mouse = false;
         } else {
-            std::fprintf(stderr, "usage: %s [--cpu PERCENT]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--cpu PERCENT] [--no-mouse]\n", argv[0]);
             return 2;
         }
     }
-    if (cpu <= 0) {
+    if (m.cpuPercent <= 0) {
         std::fprintf(stderr, "--cpu wants a percentage above 0\n");
         return 2;
     }
 
     const char* adapters[] = {"CGA", "EGA", "VGA"};
     const char* speeds[] = {"s", "m", "f"};
-    std::printf("Virtual seconds at %.0f%% of the reference PC's speed.\n\n", cpu);
+    std::printf("Virtual seconds at %.0f%% of the reference PC's speed, %s mouse driver.\n\n",
+                m.cpuPercent, m.mouse ? "with a" : "without a");
     std::printf("adapter speed  missile  (bombs on)  full sweep  one-invader sweep\n");
     std::optional<double> vgaMissile[3];
     double vgaFull = 0, vgaOne = 0;
     for (int a = 0; a < 3; ++a) {
         for (int s = 0; s < 3; ++s) {
-            const auto flight = missileFlight(a, speeds[s], cpu, false);
-            const auto flightWithBombs = missileFlight(a, speeds[s], cpu, true);
-            const double full = sweep(a, speeds[s], cpu, false);
-            const double one = sweep(a, speeds[s], cpu, true);
+            const auto flight = missileFlight(a, speeds[s], m, false);
+            const auto flightWithBombs = missileFlight(a, speeds[s], m, true);
+            const double full = sweep(a, speeds[s], m, false);
+            const double one = sweep(a, speeds[s], m, true);
             std::printf("%-7s %-5s  %s    %s     %6.3f      %7.4f\n", adapters[a], speeds[s],
                         seconds(flight).c_str(), seconds(flightWithBombs).c_str(), full, one);
             if (a == 2) {
