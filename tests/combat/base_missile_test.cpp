@@ -424,7 +424,10 @@ TEST(HitInvader, The55thHitClearsTheWaveAndSetsUpTheNextOne) {
     Formation& f = g.formation;
     g.soundOn = 0;
     g.mysteryActive = 1;
-    g.bombActive[4] = 1;
+    g.bombActive[4] = 1;  // a bomb still falling
+    g.bombX[4] = 80;
+    g.bombY[4] = 120;
+    d.putImage(80, 120, g.images.BombImage, PutAction::Xor);
     for (int c = 1; c <= 11; ++c) {
         for (int r = 1; r <= 5; ++r) {
             if (c != 6 || r != 3) {
