@@ -24,10 +24,12 @@ bool AudioOut::open(std::string& error) {
         return false;
     }
     SDL_AudioSpec want{};
-    want.freq = ToneSynth::kSampleRate;
+    want.freq = ToneRenderer::kSampleRate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = 256;  // about 5 ms: the device takes the queue in small bites
+    // 5 ms: the device takes the queue in small bites (and a whole number of
+    // milliseconds keeps timer-driven drivers such as SDL's dummy one exact).
+    want.samples = 240;
     SDL_AudioSpec have{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
@@ -40,14 +42,14 @@ bool AudioOut::open(std::string& error) {
 }
 
 double AudioOut::deviceBufferMs() const {
-    return 1000.0 * deviceSamples_ / ToneSynth::kSampleRate;
+    return 1000.0 * deviceSamples_ / ToneRenderer::kSampleRate;
 }
 
 void AudioOut::update(Speaker& speaker, std::int64_t nowNs) {
-    if (!synth_) synth_ = std::make_unique<ToneSynth>(nowNs);
+    if (!renderer_) renderer_ = std::make_unique<ToneRenderer>(nowNs);
     samples_.clear();
-    synth_->renderUntil(speaker.schedule(), nowNs, samples_);
-    speaker.trimEndedBefore(synth_->renderedUntilNs());
+    renderer_->render(speaker, nowNs, samples_);
+    speaker.trimEndedBefore(renderer_->renderedUntilNs());
     if (device_ == 0) return;
 
     const int queued = static_cast<int>(SDL_GetQueuedAudioSize(device_) / kBytesPerSample);
@@ -57,14 +59,13 @@ void AudioOut::update(Speaker& speaker, std::int64_t nowNs) {
         const std::vector<std::int16_t> silence(static_cast<std::size_t>(plan.silence), 0);
         SDL_QueueAudio(device_, silence.data(), static_cast<Uint32>(silence.size() * kBytesPerSample));
     }
-    const std::size_t keep = samples_.size() - static_cast<std::size_t>(plan.drop);
-    if (keep > 0) {
-        SDL_QueueAudio(device_, samples_.data() + plan.drop, static_cast<Uint32>(keep * kBytesPerSample));
+    stats_.dropped += static_cast<std::uint64_t>(trimSamples(samples_, plan.trim, plan.mustTrim));
+    if (!samples_.empty()) {
+        SDL_QueueAudio(device_, samples_.data(), static_cast<Uint32>(samples_.size() * kBytesPerSample));
     }
-    stats_.dropped += static_cast<std::uint64_t>(plan.drop);
 
     const double aheadMs =
-        1000.0 * (SDL_GetQueuedAudioSize(device_) / kBytesPerSample) / ToneSynth::kSampleRate;
+        1000.0 * (SDL_GetQueuedAudioSize(device_) / kBytesPerSample) / ToneRenderer::kSampleRate;
     ++stats_.frames;
     stats_.sumMs += aheadMs;
     stats_.maxMs = std::max(stats_.maxMs, aheadMs);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/sdl/local_tone_synth.h"
+#include "host/common/tone_renderer.h"
 #include "platform/speaker.h"
 
 namespace glorpak {
@@ -18,7 +18,7 @@ struct AudioQueueStats {
     double sumMs = 0;
     double maxMs = 0;
     std::uint64_t underruns = 0;  // frames that found the queue about to run dry
-    std::uint64_t dropped = 0;    // samples left out because the queue was too long
+    std::uint64_t dropped = 0;    // samples taken out because the queue grew (mostly silence)
 };
 
 // The sound card: the speaker's tones, rendered as the game goes and queued
@@ -44,7 +44,7 @@ public:
 private:
     SDL_AudioDeviceID device_ = 0;
     int deviceSamples_ = 0;
-    std::unique_ptr<ToneSynth> synth_;
+    std::unique_ptr<ToneRenderer> renderer_;
     std::vector<std::int16_t> samples_;
     AudioQueueStats stats_;
 };

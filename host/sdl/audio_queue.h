@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <vector>
 
 namespace glorpak {
 
@@ -10,18 +12,29 @@ struct AudioQueuePolicy {
     static constexpr int kSampleRate = 48000;
     static constexpr int kLowWater = kSampleRate * 5 / 1000;   // about to run dry
     static constexpr int kTarget = kSampleRate * 30 / 1000;    // the lead aimed at
+    static constexpr int kSlack = kSampleRate * 5 / 1000;      // drift tolerated before trimming
     static constexpr int kMaxLead = kSampleRate * 50 / 1000;   // never more behind the picture
+    static constexpr int kShortestGap = kSampleRate / 1000;    // silence that may be shortened
 };
 
-// What to do with a frame's fresh samples: silence to put before them (the
-// queue ran low, as at the start), or how many of the oldest to leave out (the
-// queue grew past the most it may hold, as after a stall of the device).
+// What to do with a frame's fresh samples. The device's clock and the wall
+// clock the game is paced by drift apart a little, so the queue slowly fills
+// or empties: when it runs low, silence goes before the fresh samples (as at
+// the start); when it grows, `trim` samples are taken out of the fresh ones,
+// from the pauses between tones where that is inaudible, and, when the queue
+// would pass its most (`mustTrim`), from the oldest sound as well.
 struct QueuePlan {
     int silence = 0;
-    int drop = 0;
+    int trim = 0;
+    bool mustTrim = false;
     bool operator==(const QueuePlan&) const = default;
 };
 
 QueuePlan planQueue(int queued, int fresh);
+
+// Takes up to `count` samples out of `samples`, first from the silent runs
+// (of at least kShortestGap zero samples), then, if `mustTrim`, the oldest
+// samples. Returns how many were taken.
+int trimSamples(std::vector<std::int16_t>& samples, int count, bool mustTrim);
 
 }  // namespace glorpak

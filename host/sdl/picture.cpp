@@ -19,12 +19,14 @@ bool anyBlinking(const Display& display) {
 
 }  // namespace
 
-void Picture::render(const Display& display, bool blinkVisible) {
+bool Picture::render(const Display& display, bool blinkVisible) {
+    pixels_.swap(previous_);
     renderScreenArgb(display, blinkVisible, pixels_);
     width_ = screenWidth(display);
     height_ = screenHeight(display);
     blinking_ = anyBlinking(display);
     blinkVisible_ = blinkVisible;
+    return pixels_ != previous_;
 }
 
 }  // namespace glorpak

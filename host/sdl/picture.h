@@ -13,8 +13,9 @@ class Picture {
 public:
     // Draws the display's current picture. `blinkVisible` is the phase of the
     // text screen's blinking: when false, blinking characters show as their
-    // paper only.
-    void render(const Display& display, bool blinkVisible);
+    // paper only. Returns whether any pixel differs from the last picture
+    // (a figure erased and drawn again at the same place changes nothing).
+    bool render(const Display& display, bool blinkVisible);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -30,6 +31,7 @@ private:
     bool blinking_ = false;
     bool blinkVisible_ = true;
     std::vector<std::uint32_t> pixels_;
+    std::vector<std::uint32_t> previous_;
 };
 
 }  // namespace glorpak

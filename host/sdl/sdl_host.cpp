@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "host/sdl/screenshot.h"
@@ -17,6 +18,14 @@ namespace {
 
 // Blinking text of the text screen shows and hides about twice a second.
 constexpr std::uint64_t kBlinkHalfPeriodMs = 267;
+
+// Whether a video driver shows its windows to a person, or was asked for by name.
+bool windowSeen(const char* driver) {
+    const std::string name = driver != nullptr ? driver : "";
+    if (name != "offscreen" && name != "dummy") return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked != nullptr && name == asked;
+}
 
 std::int64_t wallNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -47,12 +56,28 @@ SdlHost::~SdlHost() {
 }
 
 bool SdlHost::open(std::string& error) {
+    const char* kNoDisplay =
+        "no display to open a window on (no X or Wayland display found); "
+        "run with --headless to play without a window";
+    // Asked for nothing in particular and with neither display named, SDL
+    // would only probe in vain (and talk about it on stderr).
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
+        std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        error = kNoDisplay;
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display to open a window on (") + SDL_GetError() +
                 "); run with --headless to play without a window";
         return false;
     }
     sdlStarted_ = true;
+    // With no X or Wayland display SDL falls back to drawing into memory,
+    // where nobody would see the game; that is only wanted when asked for.
+    if (!windowSeen(SDL_GetCurrentVideoDriver())) {
+        error = kNoDisplay;
+        return false;
+    }
     ticksAtOpen_ = SDL_GetTicks64();
     counterAtOpen_ = SDL_GetPerformanceCounter();
 
@@ -104,11 +129,14 @@ void SdlHost::show(Pc& pc) {
     // that its time is measured to a present even when nothing changed.
     const bool awaited = latency_.awaitingPresent(pc.boundaryCount());
     if (!redraw_ && !blinkChanged && !awaited && pc.display.version() == shownVersion_) return;
-    picture_.render(pc.display, blinkVisible);
-    video_->present(picture_);
-    latency_.presented(pc.boundaryCount(), nowMs());
+    // The picture is drawn again only when a pixel has changed: a figure
+    // erased and put back at the same place costs nothing on screen.
+    const bool changed = picture_.render(pc.display, blinkVisible);
     shownVersion_ = pc.display.version();
     shownBlink_ = blinkVisible;
+    if (!changed && !redraw_ && !awaited) return;
+    video_->present(picture_);
+    latency_.presented(pc.boundaryCount(), nowMs());
     redraw_ = false;
 }
 

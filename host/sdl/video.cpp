@@ -3,6 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace glorpak {
 
@@ -13,19 +16,55 @@ Video::~Video() {
     if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
-bool Video::open(const VideoOptions& options, std::string& error) {
-    options_ = options;
-    const Size size = initialWindowSize(options.scale, options.aspectCorrect);
+namespace {
+
+// Whether the renderer draws with OpenGL in software (Mesa's llvmpipe, as under
+// Xvfb or in a virtual machine). There SDL's own software renderer, drawing
+// straight into the window's shared-memory image, costs a third of the CPU.
+bool softwareOpenGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+        return false;
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+    if (name == nullptr) return false;
+    const std::string text = name;
+    return text.find("llvmpipe") != std::string::npos || text.find("softpipe") != std::string::npos ||
+           text.find("Software Rasterizer") != std::string::npos;
+}
+
+}  // namespace
+
+bool Video::createWindow(std::string& error) {
+    const Size size = initialWindowSize(options_.scale, options_.aspectCorrect);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("GLORPAK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
                                size.h, flags);
     if (window_ == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    SDL_SetWindowMinimumSize(window_, 320, 200);
+    return true;
+}
+
+bool Video::open(const VideoOptions& options, std::string& error) {
+    options_ = options;
+    if (!createWindow(error)) return false;
     // No vsync: the host paces the game itself and must not be held in present.
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer_ != nullptr && std::getenv("SDL_RENDER_DRIVER") == nullptr && softwareOpenGl(renderer_)) {
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        renderer_ = nullptr;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!createWindow(error)) return false;
+    }
     if (renderer_ == nullptr) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
@@ -37,7 +76,6 @@ bool Video::open(const VideoOptions& options, std::string& error) {
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0) {
         maxTexture_ = std::min(info.max_texture_width, info.max_texture_height);
     }
-    SDL_SetWindowMinimumSize(window_, 320, 200);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderPresent(renderer_);

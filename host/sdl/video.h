@@ -31,6 +31,7 @@ public:
     SDL_Window* window() const { return window_; }
 
 private:
+    bool createWindow(std::string& error);
     bool ensureTextures(Size picture, Area area);
 
     VideoOptions options_;

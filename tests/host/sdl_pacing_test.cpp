@@ -1,6 +1,8 @@
 #if defined(GLORPAK_HAVE_SDL)
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "host/sdl/audio_queue.h"
 #include "host/sdl/pacer.h"
 
@@ -43,21 +45,50 @@ TEST(AudioQueue, KeepsAbout30msQueuedAndNeverMoreThan50) {
         QueuePlan expected;
     };
     const Case cases[] = {
-        {0, 800, {640, 0}},        // start: silence first, so the device does not run dry
-        {100, 800, {540, 0}},      // about to run dry
-        {1440, 800, {0, 0}},       // 30 ms + a frame: steady
-        {240, 800, {0, 0}},        // low but not dry
-        {1600, 800, {0, 0}},       // exactly 50 ms
-        {2000, 800, {0, 800}},     // too long: the fresh samples give way
-        {1700, 800, {0, 800}},     // 2500 > 2400, back to 1440 would need 1060
-        {1500, 1000, {0, 1000}},   // 2500: drop down toward 30 ms
-        {0, 4800, {0, 3360}},      // a long stall's worth at once: only the newest 30 ms
+        {0, 800, {640, 0, false}},      // start: silence first, so the device does not run dry
+        {100, 800, {540, 0, false}},    // about to run dry
+        {640, 800, {0, 0, false}},      // a frame was played, a frame comes: steady at 30 ms
+        {240, 800, {0, 0, false}},      // low but not dry
+        {880, 800, {0, 0, false}},      // 35 ms: drift within the slack
+        {900, 800, {0, 260, false}},    // past it: back to 30 ms, from the pauses only
+        {1600, 800, {0, 800, false}},   // exactly 50 ms, still only the pauses
+        {1700, 800, {0, 800, true}},    // past 50 ms: whatever it takes
+        {0, 4800, {0, 3360, true}},     // a long stall's worth at once: only the newest 30 ms
     };
     for (const Case& c : cases) {
         EXPECT_EQ(planQueue(c.queued, c.fresh), c.expected) << c.queued << " + " << c.fresh;
-        const QueuePlan plan = planQueue(c.queued, c.fresh);
-        EXPECT_LE(c.queued + plan.silence + c.fresh - plan.drop, AudioQueuePolicy::kMaxLead);
     }
+}
+
+std::vector<std::int16_t> tone(int n, std::int16_t level = 1000) {
+    return std::vector<std::int16_t>(static_cast<std::size_t>(n), level);
+}
+
+std::vector<std::int16_t> join(std::initializer_list<std::vector<std::int16_t>> parts) {
+    std::vector<std::int16_t> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+TEST(AudioQueue, TrimmingShortensThePausesBeforeItCutsIntoSound) {
+    const auto silence = [](int n) { return tone(n, 0); };
+    // 200 silent samples between two tones: up to 152 may go, 48 stay.
+    auto s = join({tone(300), silence(200), tone(300)});
+    EXPECT_EQ(trimSamples(s, 100, false), 100);
+    EXPECT_EQ(s, join({tone(300), silence(100), tone(300)}));
+    s = join({tone(300), silence(200), tone(300)});
+    EXPECT_EQ(trimSamples(s, 500, false), 152);
+    EXPECT_EQ(s, join({tone(300), silence(48), tone(300)}));
+    // Short runs of zeros inside a tone are part of its wave, never taken.
+    s = join({tone(10), silence(40), tone(10)});
+    EXPECT_EQ(trimSamples(s, 30, false), 0);
+    // When it must, the oldest sound goes after the pauses.
+    s = join({tone(300, 7), silence(100), tone(300, 9)});
+    EXPECT_EQ(trimSamples(s, 100, true), 100);
+    EXPECT_EQ(s, join({tone(252, 7), silence(48), tone(300, 9)}));
+    s = tone(100);
+    EXPECT_EQ(trimSamples(s, 500, true), 100);
+    EXPECT_TRUE(s.empty());
 }
 
 }  // namespace
