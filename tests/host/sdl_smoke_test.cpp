@@ -1,0 +1,235 @@
+#if defined(GLORPAK_HAVE_SDL)
+// The real program in a real window: an X server of its own (Xvfb), SDL's
+// dummy audio driver, the first screen looked at from outside with an X
+// screenshot, and ESC to end it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace glorpak {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+
+bool onPath(const std::string& program) {
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A child process started with extra environment variables (which replace
+// those of the same name); ended (by its own pid) if still running when it
+// goes out of scope.
+class Child {
+public:
+    Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+          const posix_spawn_file_actions_t* actions = nullptr,
+          const std::vector<std::string>& dropEnv = {}) {
+        std::vector<std::string> env(extraEnv);
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('='));
+            bool replaced = false;
+            for (const auto& x : extraEnv) replaced = replaced || x.substr(0, x.find('=')) == name;
+            for (const auto& d : dropEnv) replaced = replaced || d == name;
+            if (!replaced) env.push_back(entry);
+        }
+        std::vector<char*> args, envp;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        if (posix_spawnp(&pid_, args[0], actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
+    }
+    ~Child() {
+        if (pid_ > 0 && !exited_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool started() const { return pid_ > 0; }
+    // The exit code once the child has ended within `limit`; none otherwise.
+    std::optional<int> waitExit(std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return std::nullopt;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool exited_ = false;
+};
+
+std::string capture(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
+        ::pclose(p);
+    }
+    return out;
+}
+
+struct Counts {
+    long blue = 0;   // the title screen's paper, 0000AA
+    long red = 0;    // its box and prompt, AA0000
+    long black = 0;
+    long other = 0;
+};
+
+Counts countColors(const std::vector<unsigned char>& rgb) {
+    Counts c;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        const int r = rgb[i], g = rgb[i + 1], b = rgb[i + 2];
+        if (r == 0 && g == 0 && b == 0xAA) {
+            ++c.blue;
+        } else if (r == 0xAA && g == 0 && b == 0) {
+            ++c.red;
+        } else if (r == 0 && g == 0 && b == 0) {
+            ++c.black;
+        } else {
+            ++c.other;
+        }
+    }
+    return c;
+}
+
+TEST(WindowSmoke, OpensShowsTheTitleScreenAndEndsOnEscape) {
+    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+        if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed: the window smoke test needs "
+                                        << "Xvfb, xdotool and ImageMagick (tools/setup.sh installs them)";
+    }
+    const fs::path dir = fs::temp_directory_path() / ("glorpak-smoke-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+
+    // Xvfb picks a free display itself and writes its number to a pipe.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+    Child xvfb({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
+                "tcp", "-nolisten", "unix", "-listen", "unix"},
+               {}, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    ASSERT_TRUE(xvfb.started());
+    std::string number;
+    pollfd pfd{fds[0], POLLIN, 0};
+    char ch = 0;
+    while (::poll(&pfd, 1, 10'000) > 0 && ::read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
+    ::close(fds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    const std::string display = ":" + number;
+
+    const std::vector<std::string> env = {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy",
+                                          "HOME=" + dir.string(), "XDG_DATA_HOME=" + (dir / "data").string()};
+    Child game({GLORPAK_BINARY, "--adapter", "vga", "--speed", "medium", "--store",
+                (dir / "store.sav").string()},
+               env);
+    ASSERT_TRUE(game.started());
+
+    const std::string x = "DISPLAY=" + display + " ";
+    const auto findWindow = [&x] {
+        std::string id = capture(x + "xdotool search --name '^GLORPAK$' 2>/dev/null | tail -1");
+        while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+        return id;
+    };
+    std::string window;
+    for (int i = 0; i < 200 && window.empty(); ++i) {
+        window = findWindow();
+        if (window.empty()) {
+            ASSERT_FALSE(game.waitExit(50ms).has_value()) << "the game ended before its window opened";
+        }
+    }
+    ASSERT_FALSE(window.empty()) << "no window named GLORPAK appeared";
+
+    // The title screen: white on blue, the box and the prompt white on red.
+    const fs::path shot = dir / "screen.rgb";
+    Counts counts;
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(50ms);
+        ASSERT_EQ(std::system((x + "import -window root -depth 8 rgb:" + shot.string()).c_str()), 0);
+        std::ifstream in(shot, std::ios::binary);
+        const std::vector<unsigned char> rgb((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_EQ(rgb.size(), static_cast<std::size_t>(kScreenWidth * kScreenHeight * 3));
+        counts = countColors(rgb);
+        if (counts.blue > 0 && counts.red > 0) break;
+    }
+    const long windowArea = 960L * 720L;
+    // Blue fills most of the 4:3 picture; the red box and prompt a few per cent.
+    EXPECT_GT(counts.blue, windowArea / 2) << "blue " << counts.blue;
+    EXPECT_GT(counts.red, windowArea / 50) << "red " << counts.red;
+    EXPECT_LT(counts.red, windowArea / 5) << "red " << counts.red;
+    EXPECT_GT(counts.other, 0) << "no text drawn";
+
+    // The title screen throws away keys typed while it is still being set up,
+    // so a key sent the moment the picture shows may be lost, as it would be
+    // for a person: press again until the program ends. The window may also
+    // have been made anew once the kind of drawing was known, so the key
+    // goes to the one that shows the picture now.
+    std::optional<int> code;
+    for (int press = 0; press < 5 && !code; ++press) {
+        window = findWindow();
+        ASSERT_EQ(std::system((x + "xdotool key --window " + window + " Escape").c_str()), 0);
+        code = game.waitExit(1s);
+    }
+    ASSERT_TRUE(code.has_value()) << "the game did not end after five presses of ESC";
+    EXPECT_EQ(*code, 0);
+    fs::remove_all(dir);
+}
+
+TEST(WindowSmoke, WithoutADisplayItSaysSoSuggestsHeadlessAndEndsWithCode2) {
+    const fs::path dir = fs::temp_directory_path() / ("glorpak-nodisplay-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path err = dir / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Child game({GLORPAK_BINARY, "--store", (dir / "store.sav").string()},
+               {"HOME=" + dir.string(), "SDL_AUDIODRIVER=dummy"}, &actions,
+               {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_TRUE(game.started());
+    const std::optional<int> code = game.waitExit(5s);
+    ASSERT_TRUE(code.has_value()) << "the game did not end";
+    EXPECT_EQ(*code, 2);
+    std::ifstream in(err);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("no display"), std::string::npos) << text;
+    EXPECT_NE(text.find("--headless"), std::string::npos) << text;
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace glorpak
+#endif
