@@ -13,12 +13,12 @@ struct CostModel {
     std::int64_t idleIteration = 11'000;
 
     // Display.
-    std::int64_t putImageCall = 375'000;
-    std::int64_t putImagePerPixel = 15'000;
+    std::int64_t putImageCall = 300'000;
+    std::int64_t putImagePerPixel = 18'000;
     std::int64_t getImageCall = 375'000;
     std::int64_t getImagePerPixel = 15'000;
-    std::int64_t pixelAt = 300'000;
-    std::int64_t plot = 300'000;
+    std::int64_t pixelAt = 200'000;
+    std::int64_t plot = 200'000;
     std::int64_t fillBoxCall = 150'000;
     std::int64_t fillBoxPerPixel = 1'000;
     std::int64_t drawLineCall = 120'000;
@@ -37,7 +37,7 @@ struct CostModel {
     std::int64_t randomUnit = 60'000;
     std::int64_t readKey = 80'000;
     std::int64_t portAccess = 5'000;  // the key buffer and shift bytes, the interrupt vector
-    std::int64_t mouseCall = 500'000;
+    std::int64_t mouseCall = 300'000;
     std::int64_t storeAccess = 2'000'000;
 
     // The same model for a PC that runs at `percent` of the reference speed:

@@ -107,11 +107,14 @@ void Pc::dueWork() {
 }
 
 std::int64_t Pc::nextStopInstant() const {
+    // Something already overdue (an operation's cost carried the clock past
+    // it) makes a boundary at once, so a wait never jumps over a host frame,
+    // the timer or a scripted event.
     const std::int64_t now = clock.now();
     std::int64_t next = kNever;
-    if (nextFrame_ > now && !inHostFrame_) next = std::min(next, nextFrame_);
-    if (timerEnabled_ && !inTimerHandler_) next = std::min(next, std::max(timerDue_, now + 1));
-    if (!timedInput_.empty()) next = std::min(next, std::max(timedInput_.front().dueNs, now + 1));
+    if (!inHostFrame_) next = std::min(next, std::max(nextFrame_, now));
+    if (timerEnabled_ && !inTimerHandler_) next = std::min(next, std::max(timerDue_, now));
+    if (!timedInput_.empty()) next = std::min(next, std::max(timedInput_.front().dueNs, now));
     return next;
 }
 

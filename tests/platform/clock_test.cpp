@@ -211,6 +211,21 @@ TEST(Boundaries, TheHostGetsAFrameEverySixtiethOfASecondOfVirtualTime) {
     EXPECT_EQ(host.times.back(), pc.startNs() + kSecond);
 }
 
+TEST(Boundaries, AWaitEnteredWithAFrameOverdueDeliversItAtOnceAndMissesNone) {
+    Pc pc;
+    CountingHost host;
+    pc.setHost(&host);
+    // An operation's cost carries the clock just past a frame's instant
+    // without a boundary after it; the following wait must not jump over it.
+    pc.clock.advance(kSecond / 60 + 1000);
+    pc.waitUntil(pc.clock.now() + kSecond / 10);
+    ASSERT_GE(host.times.size(), 6u);
+    EXPECT_EQ(host.times[0], pc.startNs() + kSecond / 60 + 1000);
+    for (std::size_t i = 1; i < host.times.size(); ++i) {
+        EXPECT_LE(host.times[i] - host.times[i - 1], kSecond / 60 + 1) << i;
+    }
+}
+
 TEST(Boundaries, IdleIterationsCostTheIdleUnitAndScaleWithTheCpuSetting) {
     Pc pc;
     const std::int64_t start = pc.clock.now();
