@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string_view>
 
 #include "config/menu.h"
@@ -24,6 +25,7 @@ constexpr std::size_t kHighScoreBlankWidth = 10;  // the field and the four byte
 constexpr long kAdapterAt = 71;
 constexpr std::size_t kAdapterWidth = 2;
 constexpr long kSpeedLetterAt = 73;
+constexpr int kLowestScore = -99'999;  // the lowest number the six characters hold
 static_assert(kMagic.size() + kHeaderNote.size() == kHighScoreAt - 1);
 
 // A new store: the header, blanks for the fields (a high score of 0, adapter
@@ -45,6 +47,14 @@ void giveUpStore(Game& g, const std::string& why) {
 
 bool isOurs(StoreFile& file) { return file.read(1, kMagic.size()) == kMagic; }
 
+// The high score each run last found in its store or put there, by Game. A
+// save that finds another value knows that another copy of the game wrote it
+// meanwhile. (Kept here: the Game record has no field for it.)
+std::map<const Game*, int>& highScoreSeen() {
+    static std::map<const Game*, int> seen;
+    return seen;
+}
+
 // The number's text: a blank for 0 and positive numbers or "-" for negative
 // ones, then the digits, right-aligned by more blanks. Six digits fill the
 // high score's field on their own, the blank dropped.
@@ -61,6 +71,10 @@ int storedNumber(std::string_view text, int lowest, int highest) {
     return static_cast<int>(std::nearbyint(std::clamp(value, double(lowest), double(highest))));
 }
 
+int storedHighScore(std::string_view bytes) {
+    return storedNumber(bytes.substr(kHighScoreAt - 1, kHighScoreWidth), kLowestScore, kMaxScore);
+}
+
 // Reads `count` bytes at `position`; bytes past the end of the file (or of a
 // store not made yet) read as 0.
 std::string readStore(Game& g, long position, std::size_t count) {
@@ -73,32 +87,56 @@ std::string readStore(Game& g, long position, std::size_t count) {
     return bytes;
 }
 
-// Writes `text` at `position`. With `create`, a store that does not exist yet
-// is made first; a file that is not ours is never written.
-void writeStore(Game& g, long position, std::string_view text, bool create) {
+// Opens the store for an update: for writing, locked against other copies of
+// the game until `file` closes, with `bytes` the store as it stands. With
+// `create`, a store that does not exist yet is made first; a file that is not
+// ours is never written. False when there is nothing to update; a failure
+// gives the store up with one line.
+bool openForUpdate(Game& g, StoreFile& file, bool create, std::string& bytes) {
     const std::string path = storeFilePath(g);
-    StoreFile file(g.pc);
     StoreFile::Status status = file.open(path, StoreFile::Access::ReadWrite);
     if (status == StoreFile::Status::Missing) {
-        if (!create) return;
+        if (!create) return false;
         status = file.create(path, newStoreContents());
         if (status != StoreFile::Status::Ok) {
             giveUpStore(g, "cannot make the store " + path + " (" + file.error() + ")");
-            return;
+            return false;
         }
         status = file.open(path, StoreFile::Access::ReadWrite);
     }
     if (status != StoreFile::Status::Ok) {
         giveUpStore(g, "cannot write the store " + path + " (" + file.error() + ")");
-        return;
+        return false;
     }
-    if (!isOurs(file)) {
+    if (!file.lock()) {
+        // Only a copy stuck in the middle of its save holds the lock this long.
+        std::fprintf(stderr, "glorpak: the store %s is %s; this save is skipped\n", path.c_str(),
+                     file.error().c_str());
+        return false;
+    }
+    const std::string fresh = newStoreContents();
+    bytes = file.read(1, fresh.size());
+    if (bytes.size() < kMagic.size() || bytes.compare(0, kMagic.size(), kMagic) != 0) {
         giveUpStore(g, path + " is no longer a glorpak store; it is left alone");
-        return;
+        return false;
     }
-    if (!file.write(position, text)) {
-        giveUpStore(g, "cannot write the store " + path + " (" + file.error() + ")");
+    // A store cut short (the disk filled up while it was made, say) gets its
+    // missing bytes from a fresh store, so that no field lies in a gap of zeros.
+    if (bytes.size() < fresh.size()) {
+        if (!file.write(static_cast<long>(bytes.size()) + 1, std::string_view(fresh).substr(bytes.size()))) {
+            giveUpStore(g, "cannot write the store " + path + " (" + file.error() + ")");
+            return false;
+        }
+        bytes += fresh.substr(bytes.size());
     }
+    return true;
+}
+
+// Writes `text` at `position` of a store opened for an update.
+bool writeField(Game& g, StoreFile& file, long position, std::string_view text) {
+    if (file.write(position, text)) return true;
+    giveUpStore(g, "cannot write the store " + storeFilePath(g) + " (" + file.error() + ")");
+    return false;
 }
 
 bool validSpeedLetter(const std::string& letter) {
@@ -152,11 +190,19 @@ void findProgramFile(Game& g) {
 }
 
 void loadHighScore(Game& g) {
+    highScoreSeen().erase(&g);
     findProgramFile(g);
     if (g.programFileFound == 1) {
-        g.highScore = storedNumber(readStore(g, kHighScoreAt, kHighScoreWidth), -99'999, kMaxScore);
+        g.highScore = storedNumber(readStore(g, kHighScoreAt, kHighScoreWidth), kLowestScore, kMaxScore);
+        highScoreSeen()[&g] = g.highScore;
         if (g.highScore == 0) {
-            writeStore(g, kHighScoreAt, std::string(kHighScoreBlankWidth, ' '), false);
+            // Blanked only if it still reads 0 under the lock: another copy may
+            // have stored a score since it was read.
+            StoreFile file(g.pc);
+            std::string bytes;
+            if (openForUpdate(g, file, false, bytes) && storedHighScore(bytes) == 0) {
+                writeField(g, file, kHighScoreAt, std::string(kHighScoreBlankWidth, ' '));
+            }
         }
     }
 }
@@ -185,14 +231,29 @@ void loadConfig(Game& g) {
 }
 
 void saveConfig(Game& g) {
-    if (g.programFileFound == 1) writeStore(g, kAdapterAt, fieldText(g.adapter, kAdapterWidth), true);
-    if (g.programFileFound == 1) writeStore(g, kSpeedLetterAt, g.speedLetter, true);
+    if (g.programFileFound == 1) {
+        StoreFile file(g.pc);
+        std::string bytes;
+        if (openForUpdate(g, file, true, bytes) &&
+            writeField(g, file, kAdapterAt, fieldText(g.adapter, kAdapterWidth))) {
+            writeField(g, file, kSpeedLetterAt, g.speedLetter);
+        }
+    }
 }
 
 void saveHighScore(Game& g) {
     if (g.programFileFound == 1) {
-        const int score = std::clamp(g.highScore, -99'999, kMaxScore);
-        writeStore(g, kHighScoreAt, fieldText(score, kHighScoreWidth), true);
+        StoreFile file(g.pc);
+        std::string bytes;
+        if (!openForUpdate(g, file, true, bytes)) return;
+        const int score = std::clamp(g.highScore, kLowestScore, kMaxScore);
+        const int stored = storedHighScore(bytes);
+        // A higher score that another copy of the game stored since this run
+        // last looked is never lowered; this run's own value is replaced.
+        const auto seen = highScoreSeen().find(&g);
+        const bool storedByAnother = seen == highScoreSeen().end() || seen->second != stored;
+        if (storedByAnother && stored > score) return;
+        if (writeField(g, file, kHighScoreAt, fieldText(score, kHighScoreWidth))) highScoreSeen()[&g] = score;
     }
 }
 

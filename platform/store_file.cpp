@@ -1,13 +1,16 @@
 #include "platform/store_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "platform/pc.h"
 
@@ -122,6 +125,25 @@ bool StoreFile::write(long position, std::string_view text) {
         return false;
     }
     return true;
+}
+
+bool StoreFile::lock(int waitMs) {
+    // Part of opening the file for an update, so no PC operation of its own.
+    if (fd_ < 0) return false;
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno == EINTR) continue;
+        // A file system without locks gets its update unlocked, rather than
+        // no update at all.
+        if (errno != EWOULDBLOCK) return true;
+        // Another copy is in the middle of its save, which takes milliseconds.
+        if (std::chrono::steady_clock::now() >= giveUpAt) {
+            error_ = "locked by another program";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 }  // namespace glorpak

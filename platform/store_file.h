@@ -40,6 +40,11 @@ public:
     // Writes the bytes of `text` at 1-based `position` and has them reach the
     // disk before returning. False on any error.
     bool write(long position, std::string_view text);
+    // Takes the file's exclusive lock, held until the file is closed, so that
+    // two copies of the game never interleave their read-then-write of the
+    // same store. Waits up to `waitMs` for a copy that holds it; false (with
+    // error()) when it is still held then.
+    bool lock(int waitMs = 3000);
 
     // The system's reason for the last failure, for a message.
     const std::string& error() const { return error_; }
