@@ -9,18 +9,11 @@
 
 namespace glorpak {
 
-Video::~Video() {
-    if (intermediate_ != nullptr) SDL_DestroyTexture(intermediate_);
-    if (source_ != nullptr) SDL_DestroyTexture(source_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-}
-
 namespace {
 
 // Whether the renderer draws with OpenGL in software (Mesa's llvmpipe, as under
-// Xvfb or in a virtual machine). There SDL's own software renderer, drawing
-// straight into the window's shared-memory image, costs a third of the CPU.
+// Xvfb or in a virtual machine): there the CPU does the scaling more cheaply
+// itself, straight into the window's shared-memory image.
 bool softwareOpenGl(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
@@ -37,7 +30,22 @@ bool softwareOpenGl(SDL_Renderer* renderer) {
            text.find("Software Rasterizer") != std::string::npos;
 }
 
+// The four black bars around `area` in an output of `output` pixels.
+void barsAround(Area area, Size output, SDL_Rect bars[4]) {
+    bars[0] = {0, 0, output.w, area.y};
+    bars[1] = {0, area.y + area.h, output.w, output.h - area.y - area.h};
+    bars[2] = {0, area.y, area.x, area.h};
+    bars[3] = {area.x + area.w, area.y, output.w - area.x - area.w, area.h};
+}
+
 }  // namespace
+
+Video::~Video() {
+    if (intermediate_ != nullptr) SDL_DestroyTexture(intermediate_);
+    if (source_ != nullptr) SDL_DestroyTexture(source_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+}
 
 bool Video::createWindow(std::string& error) {
     const Size size = initialWindowSize(options_.scale, options_.aspectCorrect);
@@ -58,28 +66,52 @@ bool Video::open(const VideoOptions& options, std::string& error) {
     if (!createWindow(error)) return false;
     // No vsync: the host paces the game itself and must not be held in present.
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (renderer_ != nullptr && std::getenv("SDL_RENDER_DRIVER") == nullptr && softwareOpenGl(renderer_)) {
+    const bool chosenByUser = std::getenv("SDL_RENDER_DRIVER") != nullptr;
+    if (renderer_ != nullptr && !chosenByUser && softwareOpenGl(renderer_)) {
         SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
         renderer_ = nullptr;
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (!createWindow(error)) return false;
     }
-    if (renderer_ == nullptr) {
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer_ == nullptr && chosenByUser) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+        if (renderer_ == nullptr) {
+            error = std::string("cannot draw in the window: ") + SDL_GetError();
+            return false;
+        }
     }
-    if (renderer_ == nullptr) {
+    if (renderer_ != nullptr) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0) {
+            maxTexture_ = std::min(info.max_texture_width, info.max_texture_height);
+        }
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderPresent(renderer_);
+        return true;
+    }
+    // The window's own image, kept in memory the X server shares, not one
+    // SDL would draw through OpenGL again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_GetWindowSurface(window_) == nullptr) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
     }
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0) {
-        maxTexture_ = std::min(info.max_texture_width, info.max_texture_height);
-    }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
     return true;
+}
+
+std::string Video::drawingName() const {
+    SDL_RendererInfo info{};
+    if (renderer_ == nullptr || SDL_GetRendererInfo(renderer_, &info) != 0) return "surface";
+    return info.name;
+}
+
+void Video::present(const Picture& picture) {
+    if (renderer_ != nullptr) {
+        presentWithRenderer(picture);
+    } else {
+        presentToSurface(picture);
+    }
 }
 
 bool Video::ensureTextures(Size picture, Area area) {
@@ -91,8 +123,8 @@ bool Video::ensureTextures(Size picture, Area area) {
         SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
         sourceSize_ = picture;
     }
-    const int k = crispScale(area, picture, maxTexture_);
-    const Size wanted{picture.w * k, picture.h * k};
+    const Size k = crispScale(area, picture, maxTexture_);
+    const Size wanted{picture.w * k.w, picture.h * k.h};
     if (intermediate_ == nullptr || !(intermediateSize_ == wanted)) {
         if (intermediate_ != nullptr) SDL_DestroyTexture(intermediate_);
         intermediate_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
@@ -104,7 +136,7 @@ bool Video::ensureTextures(Size picture, Area area) {
     return true;
 }
 
-void Video::present(const Picture& picture) {
+void Video::presentWithRenderer(const Picture& picture) {
     const Size pictureSize{picture.width(), picture.height()};
     Size output;
     SDL_GetRendererOutputSize(renderer_, &output.w, &output.h);
@@ -116,11 +148,44 @@ void Video::present(const Picture& picture) {
     SDL_SetRenderTarget(renderer_, intermediate_);
     SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
+    // Only the bars around the picture are cleared: the picture covers the rest.
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    SDL_Rect bars[4];
+    barsAround(area, output, bars);
+    SDL_RenderFillRects(renderer_, bars, 4);
     const SDL_Rect destination{area.x, area.y, area.w, area.h};
     SDL_RenderCopy(renderer_, intermediate_, nullptr, &destination);
     SDL_RenderPresent(renderer_);
+}
+
+void Video::presentToSurface(const Picture& picture) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return;
+    const Size pictureSize{picture.width(), picture.height()};
+    const Size output{surface->w, surface->h};
+    const Area area = fitPicture(output, pictureSize, options_.aspectCorrect);
+    if (area.w <= 0 || area.h <= 0) return;
+
+    SDL_Rect bars[4];
+    barsAround(area, output, bars);
+    SDL_FillRects(surface, bars, 4, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const Uint32 format = surface->format->format;
+    auto* base = static_cast<std::uint8_t*>(surface->pixels);
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+        auto* at = reinterpret_cast<std::uint32_t*>(base + area.y * surface->pitch) + area.x;
+        scaler_.scale(picture.pixels(), pictureSize, Size{area.w, area.h}, at,
+                      surface->pitch / static_cast<int>(sizeof(std::uint32_t)));
+    } else {
+        scaled_.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
+        scaler_.scale(picture.pixels(), pictureSize, Size{area.w, area.h}, scaled_.data(), area.w);
+        SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_ARGB8888, scaled_.data(),
+                          area.w * static_cast<int>(sizeof(std::uint32_t)), format,
+                          base + area.y * surface->pitch + area.x * surface->format->BytesPerPixel,
+                          surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window_);
 }
 
 void Video::toggleFullscreen() {

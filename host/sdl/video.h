@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "host/sdl/crisp_scaler.h"
 #include "host/sdl/picture.h"
 #include "host/sdl/viewport.h"
 
@@ -15,9 +16,11 @@ struct VideoOptions {
     bool aspectCorrect = true;
 };
 
-// The window: the picture is enlarged by a whole number with nearest
-// neighbour into an intermediate texture, which is then scaled smoothly to the
-// largest 4:3 area (or square pixels) that fits the window, black around it.
+// The window: the picture is enlarged by whole numbers with nearest neighbour
+// and then scaled smoothly to the largest 4:3 area (or square pixels) that
+// fits the window, black around it. With a graphics card the card does both
+// steps (an intermediate texture); without one the CPU does them in one pass
+// straight into the window's image.
 class Video {
 public:
     Video() = default;
@@ -29,19 +32,25 @@ public:
     void present(const Picture& picture);
     void toggleFullscreen();
     SDL_Window* window() const { return window_; }
+    // "surface" when the CPU scales, else the name of SDL's renderer.
+    std::string drawingName() const;
 
 private:
     bool createWindow(std::string& error);
     bool ensureTextures(Size picture, Area area);
+    void presentWithRenderer(const Picture& picture);
+    void presentToSurface(const Picture& picture);
 
     VideoOptions options_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;     // null: the CPU draws into the window surface
     SDL_Texture* source_ = nullptr;        // the picture, pixel for pixel
     SDL_Texture* intermediate_ = nullptr;  // the picture enlarged crisply
     Size sourceSize_;
     Size intermediateSize_;
     int maxTexture_ = 4096;
+    CrispScaler scaler_;
+    std::vector<std::uint32_t> scaled_;  // for a window surface of another pixel format
 };
 
 }  // namespace glorpak

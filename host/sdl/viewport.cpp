@@ -32,12 +32,13 @@ Area fitPicture(Size output, Size picture, bool aspectCorrect) {
     return a;
 }
 
-int crispScale(Area area, Size picture, int maxTexture) {
-    if (picture.w <= 0 || picture.h <= 0) return 1;
-    const int forWidth = (area.w + picture.w - 1) / picture.w;
-    const int forHeight = (area.h + picture.h - 1) / picture.h;
-    const int limit = std::max(1, std::min(maxTexture / picture.w, maxTexture / picture.h));
-    return std::clamp(std::max(forWidth, forHeight), 1, limit);
+Size crispScale(Area area, Size picture, int maxTexture) {
+    if (picture.w <= 0 || picture.h <= 0) return Size{1, 1};
+    const auto factor = [maxTexture](int want, int source) {
+        const int fits = std::max(1, maxTexture / source);
+        return std::clamp((want + source - 1) / source, 1, fits);
+    };
+    return Size{factor(area.w, picture.w), factor(area.h, picture.h)};
 }
 
 }  // namespace glorpak

@@ -29,10 +29,12 @@ Size initialWindowSize(int scale, bool aspectCorrect);
 // (black bars fill the rest).
 Area fitPicture(Size output, Size picture, bool aspectCorrect);
 
-// The whole-number factor the picture is first enlarged by, nearest neighbour,
-// before the smooth scale to `area`: the smallest that is at least as large as
-// the area, so the smooth step only shrinks and the pixels stay crisp; capped
-// so the enlarged picture stays within `maxTexture` pixels on a side.
-int crispScale(Area area, Size picture, int maxTexture);
+// The whole-number factors, across and down, the picture is first enlarged by
+// with nearest neighbour before the smooth scale to `area`: on each axis the
+// smallest that is at least as large as the area, so the smooth step only
+// shrinks and the pixels stay crisp (an axis that fits a whole number of times
+// is not blurred at all); capped so the enlarged picture stays within
+// `maxTexture` pixels on a side.
+Size crispScale(Area area, Size picture, int maxTexture);
 
 }  // namespace glorpak

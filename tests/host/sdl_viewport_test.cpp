@@ -1,6 +1,9 @@
 #if defined(GLORPAK_HAVE_SDL)
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "host/sdl/crisp_scaler.h"
 #include "host/sdl/viewport.h"
 
 namespace glorpak {
@@ -40,14 +43,67 @@ TEST(Viewport, ThePictureFillsTheLargest43AreaCentredWithBarsAround) {
     }
 }
 
-TEST(Viewport, TheCrispStepEnlargesByTheLeastWholeNumberThatCoversTheArea) {
-    EXPECT_EQ(crispScale({0, 0, 960, 720}, kGraphics, 8192), 4);    // 720 / 200 = 3.6
-    EXPECT_EQ(crispScale({0, 0, 1440, 1080}, kGraphics, 8192), 6);  // 1080 / 200 = 5.4
-    EXPECT_EQ(crispScale({0, 0, 960, 600}, kGraphics, 8192), 3);    // exactly 3 on both sides
-    EXPECT_EQ(crispScale({0, 0, 960, 720}, kText, 8192), 2);
-    EXPECT_EQ(crispScale({0, 0, 100, 60}, kGraphics, 8192), 1);     // never below 1
-    EXPECT_EQ(crispScale({0, 0, 3840, 2880}, kGraphics, 1024), 3);  // 3 * 320 <= 1024
-    EXPECT_EQ(crispScale({0, 0, 3840, 2880}, kText, 512), 1);       // even when 640 > 512
+TEST(Viewport, TheCrispStepEnlargesEachAxisByTheLeastWholeNumberThatCoversIt) {
+    EXPECT_EQ(crispScale({0, 0, 960, 720}, kGraphics, 8192), (Size{3, 4}));    // 720 / 200 = 3.6
+    EXPECT_EQ(crispScale({0, 0, 1440, 1080}, kGraphics, 8192), (Size{5, 6}));  // 4.5 and 5.4
+    EXPECT_EQ(crispScale({0, 0, 960, 600}, kGraphics, 8192), (Size{3, 3}));    // exactly 3
+    EXPECT_EQ(crispScale({0, 0, 960, 720}, kText, 8192), (Size{2, 2}));
+    EXPECT_EQ(crispScale({0, 0, 100, 60}, kGraphics, 8192), (Size{1, 1}));     // never below 1
+    EXPECT_EQ(crispScale({0, 0, 3840, 2880}, kGraphics, 1024), (Size{3, 5}));  // within 1024
+    EXPECT_EQ(crispScale({0, 0, 3840, 2880}, kText, 512), (Size{1, 1}));       // even past it
+}
+
+using Tap = CrispScaler::Tap;
+
+TEST(CrispScaler, AWholeNumberOfTimesIsPlainNearestNeighbour) {
+    const std::vector<Tap> taps = CrispScaler::taps(320, 960, 3);
+    for (int x = 0; x < 960; ++x) ASSERT_EQ(taps[x], (Tap{x / 3, x / 3, 0})) << x;
+}
+
+TEST(CrispScaler, BlendsOnlyWhereAnOutputPixelStraddlesTwoPicturePixels) {
+    // 2 rows shown in 3: enlarged twice to W W B B, sampled at 1/6, 3/2 and 17/6.
+    EXPECT_EQ(CrispScaler::taps(2, 3, 2), (std::vector<Tap>{{0, 0, 0}, {0, 1, 128}, {1, 1, 0}}));
+    // 200 rows in 720, 3.6 output rows a picture row: every picture row keeps
+    // a solid core of at least 2 output rows, and between two picture rows
+    // there is at most one blended row.
+    const std::vector<Tap> rows = CrispScaler::taps(200, 720, 4);
+    std::vector<int> solid(200, 0), blends(200, 0);
+    for (int y = 0; y < 720; ++y) {
+        const Tap& t = rows[y];
+        if (t.weight == 0) {
+            ++solid[t.first];
+        } else {
+            EXPECT_EQ(t.second, t.first + 1) << y;
+            ++blends[t.first];
+        }
+        // The picture row under the output row's centre is always one it shows.
+        const int under = static_cast<int>((y + 0.5) / 3.6);
+        EXPECT_TRUE(t.first == under || t.second == under) << y;
+    }
+    for (int r = 0; r < 200; ++r) {
+        EXPECT_GE(solid[r], 2) << r;
+        EXPECT_LE(blends[r], 1) << r;
+    }
+    EXPECT_EQ(rows.front(), (Tap{0, 0, 0}));
+    EXPECT_EQ(rows.back(), (Tap{199, 199, 0}));
+}
+
+TEST(CrispScaler, ScalesIntoARegionOfALargerImage) {
+    // A 2x2 picture, white above black, to 4 wide and 3 high at (1, 1) of a 6x5 image.
+    const std::uint32_t white = 0xFFFFFFFF, black = 0xFF000000, red = 0xFFAA0000;
+    const std::uint32_t picture[4] = {white, red, black, black};
+    std::vector<std::uint32_t> image(30, 0x12345678);
+    CrispScaler scaler;
+    scaler.scale(picture, Size{2, 2}, Size{4, 3}, &image[7], 6);
+    const std::uint32_t grey = 0xFF7F7F7F, darkRed = 0xFF550000;
+    const std::vector<std::uint32_t> expected = {
+        0x12345678, 0x12345678, 0x12345678, 0x12345678, 0x12345678, 0x12345678,
+        0x12345678, white,      white,      red,        red,        0x12345678,
+        0x12345678, grey,       grey,       darkRed,    darkRed,    0x12345678,
+        0x12345678, black,      black,      black,      black,      0x12345678,
+        0x12345678, 0x12345678, 0x12345678, 0x12345678, 0x12345678, 0x12345678,
+    };
+    EXPECT_EQ(image, expected);
 }
 
 }  // namespace

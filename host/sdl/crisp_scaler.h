@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "host/sdl/viewport.h"
+
+namespace glorpak {
+
+// The crisp scale done on the CPU, for windows drawn without a graphics card:
+// the same picture as enlarging by whole numbers with nearest neighbour and
+// then scaling smoothly to the area, computed in one pass. Every output pixel
+// is one picture pixel, or, where it straddles the edge between two, a blend
+// of those two; so most of the work is copying.
+class CrispScaler {
+public:
+    // Scales a picture of `picture` pixels (0xAARRGGBB, rows top first) to
+    // `area` pixels written at `out`, whose rows are `outPitch` pixels apart.
+    void scale(const std::uint32_t* pixels, Size picture, Size area, std::uint32_t* out,
+               int outPitch);
+
+    // One output pixel along an axis: the picture pixels it shows and the
+    // weight of the second, 0 to 256.
+    struct Tap {
+        int first = 0;
+        int second = 0;
+        int weight = 0;
+        bool operator==(const Tap&) const = default;
+    };
+    static std::vector<Tap> taps(int source, int output, int factor);
+
+private:
+    Size picture_;
+    Size area_;
+    std::vector<Tap> columns_;
+    std::vector<Tap> rows_;
+    std::vector<std::uint32_t> scaledRows_;  // every picture row, scaled across
+};
+
+}  // namespace glorpak
