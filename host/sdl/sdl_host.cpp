@@ -118,7 +118,7 @@ double SdlHost::nowMs() const {
 void SdlHost::frame(Pc& pc) {
     show(pc);
     pumpEvents(pc);
-    audio_->update(pc.speaker, pc.clock.now());
+    if (audio_) audio_->update(pc.speaker, pc.clock.now());
     pace(pc);
 }
 
