@@ -117,9 +117,14 @@ double SdlHost::nowMs() const {
 
 void SdlHost::frame(Pc& pc) {
     show(pc);
-    pumpEvents(pc);
     if (audio_) audio_->update(pc.speaker, pc.clock.now());
-    pace(pc);
+    // The input is taken while waiting for the wall clock, as it comes: the
+    // game then computes its next frame at once and the picture that answers
+    // a key is shown a moment later, not a frame later.
+    waitForWallClock(pc);
+    pumpEvents(pc);
+    // Closing the window, SIGINT and SIGTERM all arrive as SDL_QUIT.
+    if (quitRequested_) throw ProgramExit{0};
 }
 
 void SdlHost::show(Pc& pc) {
@@ -141,32 +146,46 @@ void SdlHost::show(Pc& pc) {
 }
 
 void SdlHost::pumpEvents(Pc& pc) {
-    bool quit = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-        if (event.type == SDL_CONTROLLERDEVICEADDED) openGamepad(event.cdevice.which);
-        const Translation t = input_.translate(event);
-        if (event.type == SDL_CONTROLLERDEVICEREMOVED) closeGamepad(event.cdevice.which);
+    while (SDL_PollEvent(&event) != 0) handleEvent(pc, event);
+}
 
-        // Live input reaches the game at its next step boundary; the PC
-        // stamps it with that boundary, which is what a recording keeps.
-        const std::uint64_t boundary = pc.boundaryCount() + 1;
-        for (const InputEvent& e : t.events) pc.queueInputAtBoundary(boundary, e);
-        if (!t.events.empty()) latency_.sent(event.common.timestamp, boundary, t.events);
+void SdlHost::handleEvent(Pc& pc, const SDL_Event& event) {
+    if (event.type == SDL_CONTROLLERDEVICEADDED) openGamepad(event.cdevice.which);
+    const Translation t = input_.translate(event);
+    if (event.type == SDL_CONTROLLERDEVICEREMOVED) closeGamepad(event.cdevice.which);
 
-        switch (t.action) {
-            case HostAction::Quit: quit = true; break;
-            case HostAction::Screenshot: takeScreenshot(pc); break;
-            case HostAction::ToggleFullscreen:
-                video_->toggleFullscreen();
-                redraw_ = true;
-                break;
-            case HostAction::Redraw: redraw_ = true; break;
-            case HostAction::None: break;
-        }
+    // Live input reaches the game at its next step boundary; the PC stamps it
+    // with that boundary, which is what a recording keeps.
+    const std::uint64_t boundary = pc.boundaryCount() + 1;
+    for (const InputEvent& e : t.events) pc.queueInputAtBoundary(boundary, e);
+    if (!t.events.empty()) latency_.sent(event.common.timestamp, boundary, t.events);
+
+    switch (t.action) {
+        case HostAction::Quit: quitRequested_ = true; break;
+        case HostAction::Screenshot: takeScreenshot(pc); break;
+        case HostAction::ToggleFullscreen:
+            video_->toggleFullscreen();
+            redraw_ = true;
+            break;
+        case HostAction::Redraw: redraw_ = true; break;
+        case HostAction::None: break;
     }
-    // Closing the window, SIGINT and SIGTERM all arrive as SDL_QUIT.
-    if (quit) throw ProgramExit{0};
+}
+
+void SdlHost::waitForWallClock(Pc& pc) {
+    constexpr std::int64_t kNsPerMs = 1'000'000;
+    const std::int64_t until = wallNs() + pacer_.sleepNs(wallNs(), pc.clock.now());
+    while (!quitRequested_) {
+        const std::int64_t left = until - wallNs();
+        if (left <= 0) return;
+        if (left < kNsPerMs) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(left));
+            return;
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(left / kNsPerMs)) != 0) handleEvent(pc, event);
+    }
 }
 
 void SdlHost::openGamepad(int deviceIndex) {
@@ -198,9 +217,5 @@ void SdlHost::takeScreenshot(const Pc& pc) {
     }
 }
 
-void SdlHost::pace(Pc& pc) {
-    const std::int64_t sleep = pacer_.sleepNs(wallNs(), pc.clock.now());
-    if (sleep > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(sleep));
-}
 
 }  // namespace glorpak

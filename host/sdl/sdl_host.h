@@ -1,4 +1,5 @@
 #pragma once
+#include <SDL2/SDL_events.h>
 #include <SDL2/SDL_gamecontroller.h>
 
 #include <cstdint>
@@ -18,9 +19,9 @@
 namespace glorpak {
 
 // The window people play in. At every host frame (1/60 s of virtual time) it
-// shows the picture if it changed, passes the keyboard, mouse and gamepad on
-// to the PC for its next step boundary, queues the sound of the frame, and
-// sleeps until the wall clock has caught up with the virtual one.
+// shows the picture if it changed, queues the sound of the frame, and waits
+// until the wall clock has caught up with the virtual one, meanwhile passing
+// the keyboard, mouse and gamepad on to the PC for its next step boundary.
 class SdlHost : public Host {
 public:
     explicit SdlHost(const RunOptions& options);
@@ -35,10 +36,11 @@ public:
 private:
     void show(Pc& pc);
     void pumpEvents(Pc& pc);
+    void handleEvent(Pc& pc, const SDL_Event& event);
+    void waitForWallClock(Pc& pc);
     void openGamepad(int deviceIndex);
     void closeGamepad(std::int32_t instanceId);
     void takeScreenshot(const Pc& pc);
-    void pace(Pc& pc);
     double nowMs() const;
 
     RunOptions options_;
@@ -51,6 +53,7 @@ private:
     Picture picture_;
     std::map<std::int32_t, SDL_GameController*> pads_;
 
+    bool quitRequested_ = false;
     bool redraw_ = true;
     std::uint64_t shownVersion_ = 0;
     bool shownBlink_ = true;
