@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "host/common/message_text.h"
 #include "host/common/virtual_time.h"
 
 namespace glorpak {
@@ -197,7 +198,9 @@ std::string checkCombinations(const Parsing& p) {
 
 }  // namespace
 
-ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+namespace {
+
+ParsedCommandLine parseWords(const std::vector<std::string>& arguments) {
     ParsedCommandLine result;
     Parsing p{result.options, result, {}};
     std::vector<std::string> gameWords;
@@ -257,6 +260,14 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         result.options.gameArguments += w;
     }
     if (!result.help && !result.version) result.error = checkCombinations(p);
+    return result;
+}
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+    ParsedCommandLine result = parseWords(arguments);
+    result.error = printable(result.error);  // it quotes the words it refuses
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "host/common/key_names.h"
+#include "host/common/message_text.h"
 #include "host/common/virtual_time.h"
 
 namespace glorpak {
@@ -90,7 +91,7 @@ bool LineReader::next(std::string_view& line) {
 }
 
 bool LineReader::fail(const std::string& message, std::string& error) const {
-    error = fileName_ + ":" + std::to_string(lineNumber_) + ": " + message;
+    error = printable(fileName_ + ":" + std::to_string(lineNumber_) + ": " + message);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/common/command_line_options.h"
+#include "host/common/message_text.h"
 #include "host/common/session.h"
 #include "host/common/stop_signal.h"
 #include "host/headless/headless_host.h"
@@ -50,7 +51,7 @@ int runProgram(int argc, char** argv, const WindowRunner& runWindow) {
     const auto session =
         Session::prepare(options, options.headless ? HostKind::Headless : HostKind::Window, error);
     if (!session) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", printable(error).c_str());
         return 2;
     }
     if (options.headless) return runHeadless(*session);
