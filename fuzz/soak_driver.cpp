@@ -65,14 +65,14 @@ class SoakHost : public Host {
 public:
     SoakHost(Session& session, std::uint64_t seed, Totals& totals)
         : headless_(session.options()), input_(seed), session_(session), totals_(totals),
-          nextReportNs_(totals.virtualNs == 0 ? 0 : (totals.virtualNs / kHourNs + 1) * kHourNs) {}
+          nextReportNs_(totals.virtualNs) {}
     bool open(std::string& error) { return headless_.open(error); }
     void frame(Pc& pc) override {
         headless_.frame(pc);
         input_.frame(session_.game());
         const std::int64_t elapsed = totals_.virtualNs + pc.clock.now() - pc.startNs();
         if (elapsed >= nextReportNs_) {
-            report(nextReportNs_ == 0 ? "start" : "hour", static_cast<double>(elapsed) / kHourNs, totals_);
+            report(totals_.firstRssKb < 0 ? "start" : "hour", static_cast<double>(elapsed) / kHourNs, totals_);
             nextReportNs_ = (elapsed / kHourNs + 1) * kHourNs;
         }
     }
