@@ -292,7 +292,7 @@ TEST(HitInvader, TheLiveRectangleShrinksOnlyWhenAnOuterColumnOrRowEmpties) {
         WaveRig rig;
         Game& g = rig.g;
         g.soundOn = 0;
-        for (const auto [column, row] : c.kills) {
+        for (const auto& [column, row] : c.kills) {
             for (int cc = 1; cc <= 11; ++cc) {
                 for (int rr = 1; rr <= 5; ++rr) {
                     if ((column == 0 || column == cc) && (row == 0 || row == rr) && g.formation.alive[cc][rr]) {
@@ -355,7 +355,7 @@ TEST(HitBombOrShield, AShieldLosesABlockAndTwoCirclesOfPixels) {
     for (int x = 80; x <= 81; ++x) {
         for (int y = 154; y <= 156; ++y) hole.insert({x, y});
     }
-    for (const auto [dx, dy] : std::vector<std::pair<int, int>>{
+    for (const auto& [dx, dy] : std::vector<std::pair<int, int>>{
              {1, 0}, {-1, 0}, {0, 1}, {0, -1},                                   // radius 1
              {2, 0}, {-2, 0}, {0, 2}, {0, -2}, {2, 1}, {2, -1}, {-2, 1}, {-2, -1},  // radius 2
              {1, 2}, {1, -2}, {-1, 2}, {-1, -2}}) {

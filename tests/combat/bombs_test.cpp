@@ -92,7 +92,9 @@ TEST_F(Bombs, NoDropWhoseTipWouldReachTheBaseLineAndTheDrawIsSpent) {
         h.pc.random.reseed(seed);
         stepBombs(h);
         EXPECT_EQ(h.bombActive[1], drops ? 1 : 0);
-        if (drops) EXPECT_EQ(h.bombY[1], 173);
+        if (drops) {
+            EXPECT_EQ(h.bombY[1], 173);
+        }
         // Exactly one draw was made: the next one is the sequence's second.
         EXPECT_EQ(h.pc.random.randomUnit(), firstDraws(seed, 2)[1]);
     }
@@ -214,7 +216,9 @@ TEST_F(Bombs, AShieldPixelUnderEitherProbeCutsAHole) {
         moveBomb(h, 6);
         EXPECT_EQ(h.bombActive[6], k.struck ? 0 : 1);
         EXPECT_EQ(e.pixel(x + k.dx, y + k.dy), k.struck ? 0 : 7);
-        if (!k.struck) EXPECT_EQ(h.bombY[6], y + 2);
+        if (!k.struck) {
+            EXPECT_EQ(h.bombY[6], y + 2);
+        }
     }
 }
 

@@ -146,7 +146,7 @@ TEST(MarchSweep, ShrinksAfterAnOuterColumnOrRowFallsButNotAnInteriorOne) {
         MarchRig rig;
         Game& g = rig.g;
         g.soundOn = 0;
-        for (const auto [col, row] : c.deadBefore) killInvader(g, col, row);
+        for (const auto& [col, row] : c.deadBefore) killInvader(g, col, row);
         const auto [x, y] = invaderPlace(g, c.hit.first, c.hit.second);
         aimMissileAt(g, invaderImage(g, c.hit.second, true), x, y);
         CellLog log(g);
@@ -249,7 +249,7 @@ TEST(MarchSweep, AClearedWaveEndsTheSweepAfterItsCell) {
             killInvader(g, c, r);
         }
     }
-    for (const auto [c, r] : Cells{{6, 4}, {11, 5}}) {
+    for (const auto& [c, r] : Cells{{6, 4}, {11, 5}}) {
         const auto [x, y] = invaderPlace(g, c, r);
         d.putImage(x, y, invaderImage(g, r, true), PutAction::Pset);
     }
@@ -274,7 +274,9 @@ TEST(MarchSweep, AClearedWaveEndsTheSweepAfterItsCell) {
     // the log sees only setupWave's own loop over the grid, from (1, 5).
     ASSERT_GE(cells.size(), 6u);
     EXPECT_EQ(Cells(cells.begin(), cells.begin() + 6), sweepOrder(6, 11, 5, 5));
-    if (cells.size() > 6) EXPECT_EQ(cells[6], std::make_pair(1, 5)) << "no cell after the one that cleared the wave";
+    if (cells.size() > 6) {
+        EXPECT_EQ(cells[6], std::make_pair(1, 5)) << "no cell after the one that cleared the wave";
+    }
     EXPECT_EQ(g.score, 10 + 10);
     EXPECT_EQ(f.originY, 60) << "the next wave";
     EXPECT_EQ(g.baseX, 11) << "the clearing cell's poll ran once after the new Base was placed";

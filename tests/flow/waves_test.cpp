@@ -383,7 +383,9 @@ TEST(Turns, FollowTheStateTableRowByRow) {
         EXPECT_EQ(g.playerCount, row.playerCount) << row.name;
         EXPECT_EQ(g.currentPlayer, row.currentPlayer) << row.name;
         EXPECT_EQ(g.lives == 0, row.over) << row.name;
-        if (row.event == Event::WaveCleared) EXPECT_EQ(g.formation.waveStartY, 60) << row.name;
+        if (row.event == Event::WaveCleared) {
+            EXPECT_EQ(g.formation.waveStartY, 60) << row.name;
+        }
     }
 }
 

@@ -214,7 +214,9 @@ TEST(Autopilot, NearAnEdgeItDriftsBackAndShootsOnlyWhenItDidNotMove) {
             const bool expectShot = !expectMove && static_cast<int>(draws[next++] * 3.0f) == 1;
             ASSERT_EQ(moved, expectMove) << "baseX " << edge.baseX << ", poll " << poll;
             ASSERT_EQ(shot, expectShot) << "baseX " << edge.baseX << ", poll " << poll;
-            if (moved) EXPECT_EQ(g.baseX, edge.baseX + edge.direction * g.baseStep) << "baseX " << edge.baseX;
+            if (moved) {
+                EXPECT_EQ(g.baseX, edge.baseX + edge.direction * g.baseStep) << "baseX " << edge.baseX;
+            }
             moves += moved;
             shots += shot;
             EXPECT_EQ(g.wanderCount, 0) << "the edge rule leaves the wander count alone";
@@ -250,7 +252,9 @@ TEST(Autopilot, InTheMiddleItWalksACycleOf151Polls) {
         const int before = g.wanderCount;
         pollInput(g);
         const int count = g.wanderCount;
-        if (poll == 0) EXPECT_EQ(count, 1) << "the very first cycle begins at count 1";
+        if (poll == 0) {
+            EXPECT_EQ(count, 1) << "the very first cycle begins at count 1";
+        }
         const bool jumped = count == 140 && before != 139;
         jumps += jumped;
         if (!jumped) {
