@@ -4,23 +4,35 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace glorpak {
 
 bool readTextFile(const std::string& path, std::string& text, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + ": cannot read: it is a folder";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot open: " + std::strerror(errno);
         return false;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
+    // Read in pieces up to a limit: a device such as /dev/zero never ends.
+    std::string content;
+    char piece[1 << 16];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        content.append(piece, static_cast<std::size_t>(in.gcount()));
+        if (content.size() > kLargestTextFile) {
+            error = path + ": cannot read: larger than " + std::to_string(kLargestTextFile >> 20) + " MiB";
+            return false;
+        }
+    }
     if (in.bad()) {
         error = path + ": cannot read";
         return false;
     }
-    text = content.str();
+    text = std::move(content);
     return true;
 }
 
