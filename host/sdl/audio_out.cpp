@@ -67,6 +67,7 @@ void AudioOut::update(Speaker& speaker, std::int64_t nowNs) {
     const double aheadMs =
         1000.0 * (SDL_GetQueuedAudioSize(device_) / kBytesPerSample) / ToneRenderer::kSampleRate;
     ++stats_.frames;
+    stats_.lastMs = aheadMs;
     stats_.sumMs += aheadMs;
     stats_.maxMs = std::max(stats_.maxMs, aheadMs);
 }

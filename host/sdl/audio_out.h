@@ -17,6 +17,7 @@ struct AudioQueueStats {
     std::uint64_t frames = 0;
     double sumMs = 0;
     double maxMs = 0;
+    double lastMs = 0;            // at the latest frame
     std::uint64_t underruns = 0;  // frames that found the queue about to run dry
     std::uint64_t dropped = 0;    // samples taken out because the queue grew (mostly silence)
 };

@@ -89,6 +89,9 @@ bool SdlHost::open(std::string& error) {
     if (!video_->open(vo, error)) return false;
 
     if (!options_.latencyLogPath.empty() && !latency_.open(options_.latencyLogPath, error)) return false;
+    if (const char* path = std::getenv("GLORPAK_FRAME_LOG"); path != nullptr && *path != '\0') {
+        if (!frameLog_.open(path, error)) return false;
+    }
 
     // The game never shows a pointer; with a mouse it reads motion counts, so
     // the pointer is held in the window while it has the focus.
@@ -116,8 +119,16 @@ double SdlHost::nowMs() const {
 }
 
 void SdlHost::frame(Pc& pc) {
+    const std::uint64_t presentsBefore = presents_;
     show(pc);
+    const std::int64_t shownNs = wallNs();
     if (audio_) audio_->update(pc.speaker, pc.clock.now());
+    if (frameLog_.enabled()) {
+        const bool sound = audio_ && audio_->isOpen();
+        frameLog_.frame(shownNs, pc.clock.now() - pc.startNs(), presents_ != presentsBefore,
+                        sound ? audio_->stats().lastMs : -1.0,
+                        sound ? audio_->stats().underruns : 0);
+    }
     // The input is taken while waiting for the wall clock, as it comes: the
     // game then computes its next frame at once and the picture that answers
     // a key is shown a moment later, not a frame later.
@@ -141,6 +152,7 @@ void SdlHost::show(Pc& pc) {
     shownBlink_ = blinkVisible;
     if (!changed && !redraw_ && !awaited) return;
     video_->present(picture_);
+    ++presents_;
     latency_.presented(pc.boundaryCount(), nowMs());
     redraw_ = false;
 }

@@ -9,6 +9,7 @@
 
 #include "host/common/run_options.h"
 #include "host/sdl/audio_out.h"
+#include "host/sdl/frame_log.h"
 #include "host/sdl/input_translator.h"
 #include "host/sdl/latency_log.h"
 #include "host/sdl/pacer.h"
@@ -49,12 +50,14 @@ private:
     std::unique_ptr<AudioOut> audio_;
     InputTranslator input_;
     LatencyLog latency_;
+    FrameLog frameLog_;
     Pacer pacer_;
     Picture picture_;
     std::map<std::int32_t, SDL_GameController*> pads_;
 
     bool quitRequested_ = false;
     bool redraw_ = true;
+    std::uint64_t presents_ = 0;
     std::uint64_t shownVersion_ = 0;
     bool shownBlink_ = true;
     std::uint64_t ticksAtOpen_ = 0;
