@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -178,6 +179,11 @@ TEST_F(StoreFaults, UnusableStoresAtStartUp) {
         {folder.path("foreign.sav"), 0, false},            // not ours: never written
     };
     for (const Case& c : cases) {
+        // A device row only where the device is: the game would make a store there.
+        struct stat device{};
+        if (c.store.rfind("/dev/", 0) == 0 && (::stat(c.store.c_str(), &device) != 0 || !S_ISCHR(device.st_mode))) {
+            continue;
+        }
         const bool existed = std::filesystem::exists(c.store);
         const std::string before = existed && std::filesystem::is_regular_file(c.store) ? readBytes(c.store) : "";
         StderrLines err;
