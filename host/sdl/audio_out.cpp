@@ -57,11 +57,13 @@ void AudioOut::update(Speaker& speaker, std::int64_t nowNs) {
     if (queued < AudioQueuePolicy::kLowWater && stats_.frames > 0) ++stats_.underruns;
     if (plan.silence > 0) {
         const std::vector<std::int16_t> silence(static_cast<std::size_t>(plan.silence), 0);
-        SDL_QueueAudio(device_, silence.data(), static_cast<Uint32>(silence.size() * kBytesPerSample));
+        SDL_QueueAudio(device_, silence.data(),
+                       static_cast<Uint32>(silence.size() * kBytesPerSample));
     }
     stats_.dropped += static_cast<std::uint64_t>(trimSamples(samples_, plan.trim, plan.mustTrim));
     if (!samples_.empty()) {
-        SDL_QueueAudio(device_, samples_.data(), static_cast<Uint32>(samples_.size() * kBytesPerSample));
+        SDL_QueueAudio(device_, samples_.data(),
+                       static_cast<Uint32>(samples_.size() * kBytesPerSample));
     }
 
     const double aheadMs =

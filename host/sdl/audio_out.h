@@ -25,7 +25,7 @@ struct AudioQueueStats {
 // The sound card: the speaker's tones, rendered as the game goes and queued
 // to the device a frame at a time.
 class AudioOut {
-public:
+  public:
     AudioOut() = default;
     ~AudioOut();
     AudioOut(const AudioOut&) = delete;
@@ -42,7 +42,7 @@ public:
     const AudioQueueStats& stats() const { return stats_; }
     double deviceBufferMs() const;
 
-private:
+  private:
     SDL_AudioDeviceID device_ = 0;
     int deviceSamples_ = 0;
     std::unique_ptr<ToneRenderer> renderer_;

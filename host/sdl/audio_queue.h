@@ -10,11 +10,11 @@ namespace glorpak {
 // enough that a shot is heard with the picture that shows it.
 struct AudioQueuePolicy {
     static constexpr int kSampleRate = 48000;
-    static constexpr int kLowWater = kSampleRate * 5 / 1000;   // about to run dry
-    static constexpr int kTarget = kSampleRate * 30 / 1000;    // the lead aimed at
-    static constexpr int kSlack = kSampleRate * 5 / 1000;      // drift tolerated before trimming
-    static constexpr int kMaxLead = kSampleRate * 50 / 1000;   // never more behind the picture
-    static constexpr int kShortestGap = kSampleRate / 1000;    // silence that may be shortened
+    static constexpr int kLowWater = kSampleRate * 5 / 1000;  // about to run dry
+    static constexpr int kTarget = kSampleRate * 30 / 1000;   // the lead aimed at
+    static constexpr int kSlack = kSampleRate * 5 / 1000;     // drift tolerated before trimming
+    static constexpr int kMaxLead = kSampleRate * 50 / 1000;  // never more behind the picture
+    static constexpr int kShortestGap = kSampleRate / 1000;   // silence that may be shortened
 };
 
 // What to do with a frame's fresh samples. The device's clock and the wall

@@ -12,7 +12,7 @@ namespace glorpak {
 // is one picture pixel, or, where it straddles the edge between two, a blend
 // of those two; so most of the work is copying.
 class CrispScaler {
-public:
+  public:
     // Scales a picture of `picture` pixels (0xAARRGGBB, rows top first) to
     // `area` pixels written at `out`, whose rows are `outPitch` pixels apart.
     void scale(const std::uint32_t* pixels, Size picture, Size area, std::uint32_t* out,
@@ -28,7 +28,7 @@ public:
     };
     static std::vector<Tap> taps(int source, int output, int factor);
 
-private:
+  private:
     Size picture_;
     Size area_;
     std::vector<Tap> columns_;

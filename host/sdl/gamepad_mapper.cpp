@@ -1,5 +1,8 @@
 #include "host/sdl/gamepad_mapper.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace glorpak {
 
 namespace {
@@ -15,12 +18,35 @@ constexpr PcKey kEscape{0x01};
 // The pad's controls as sources of held keys, kept apart from keyboard
 // scancodes (which stay below 512) and from other pads.
 enum Control {
-    kDpadUp, kDpadDown, kDpadLeft, kDpadRight,
-    kStickUp, kStickDown, kStickLeft, kStickRight,
-    kButtonA, kButtonStart, kButtonBack,
+    kDpadUp,
+    kDpadDown,
+    kDpadLeft,
+    kDpadRight,
+    kStickUp,
+    kStickDown,
+    kStickLeft,
+    kStickRight,
+    kButtonA,
+    kButtonStart,
+    kButtonBack,
     kControlCount
 };
 constexpr int kPadSourceBase = 0x10000;
+
+struct Button {
+    int sdl;
+    int control;
+    PcKey key;
+};
+constexpr Button kButtons[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, kDpadUp, kCursorUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kDpadDown, kCursorDown},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kDpadLeft, kCursorLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kDpadRight, kCursorRight},
+    {SDL_CONTROLLER_BUTTON_A, kButtonA, kSpace},
+    {SDL_CONTROLLER_BUTTON_START, kButtonStart, kOne},
+    {SDL_CONTROLLER_BUTTON_BACK, kButtonBack, kEscape},
+};
 
 int source(SDL_JoystickID pad, int control) {
     return kPadSourceBase + static_cast<int>(pad) * kControlCount + control;
@@ -33,23 +59,14 @@ void append(std::vector<std::uint8_t>& to, const std::vector<std::uint8_t>& byte
 }  // namespace
 
 std::vector<std::uint8_t> GamepadMapper::button(SDL_JoystickID pad, int sdlButton, bool down) {
-    int control = 0;
-    PcKey key;
-    switch (sdlButton) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: control = kDpadUp; key = kCursorUp; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: control = kDpadDown; key = kCursorDown; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: control = kDpadLeft; key = kCursorLeft; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: control = kDpadRight; key = kCursorRight; break;
-        case SDL_CONTROLLER_BUTTON_A: control = kButtonA; key = kSpace; break;
-        case SDL_CONTROLLER_BUTTON_START: control = kButtonStart; key = kOne; break;
-        case SDL_CONTROLLER_BUTTON_BACK: control = kButtonBack; key = kEscape; break;
-        default: return {};
-    }
-    const int s = source(pad, control);
+    const auto* button = std::find_if(std::begin(kButtons), std::end(kButtons),
+                                      [sdlButton](const Button& b) { return b.sdl == sdlButton; });
+    if (button == std::end(kButtons)) return {};
+    const int s = source(pad, button->control);
     if (!down) return keys_.release(s);
     // A button sends no repeats of its own: a second press while held is ignored.
     if (keys_.held(s)) return {};
-    return keys_.press(s, key);
+    return keys_.press(s, button->key);
 }
 
 std::vector<std::uint8_t> GamepadMapper::axis(SDL_JoystickID pad, int sdlAxis, int value) {

@@ -13,7 +13,7 @@ namespace glorpak {
 // control is its own source of a held key, so the d-pad and the stick (or the
 // keyboard) pressing the same arrow make one press and one release.
 class GamepadMapper {
-public:
+  public:
     // The stick presses its arrow beyond half its travel and lets go again
     // only below a quarter, so a stick resting near the threshold does not
     // chatter.
@@ -27,7 +27,7 @@ public:
     // A pad unplugged: whatever it held is released.
     std::vector<std::uint8_t> removed(SDL_JoystickID pad);
 
-private:
+  private:
     std::vector<std::uint8_t> stickDirection(SDL_JoystickID pad, int control, PcKey key,
                                              int travel);
 

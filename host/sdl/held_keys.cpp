@@ -20,7 +20,9 @@ std::vector<std::uint8_t> HeldKeys::release(int source) {
     return breakBytes(key);
 }
 
-std::vector<std::uint8_t> HeldKeys::releaseAll() { return releaseRange(INT_MIN, INT_MAX); }
+std::vector<std::uint8_t> HeldKeys::releaseAll() {
+    return releaseRange(INT_MIN, INT_MAX);
+}
 
 std::vector<std::uint8_t> HeldKeys::releaseRange(int first, int last) {
     std::vector<int> sources;

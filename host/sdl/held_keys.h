@@ -17,7 +17,7 @@ namespace glorpak {
 // Two sources may hold the same PC key (the keyboard's right arrow and the
 // gamepad's d-pad): the key is released only when the last one lets go.
 class HeldKeys {
-public:
+  public:
     // A press, or the keyboard's repeat of a held key: the make bytes.
     std::vector<std::uint8_t> press(int source, PcKey key);
     // A release: the break bytes, or nothing when the PC never saw the press
@@ -31,7 +31,7 @@ public:
     bool held(int source) const;
     bool empty() const { return held_.empty(); }
 
-private:
+  private:
     struct Held {
         int source;
         PcKey key;

@@ -15,41 +15,62 @@ void addKeyBytes(const std::vector<std::uint8_t>& bytes, Translation& out) {
 // The mouse driver's button bits: left 1, right 2, middle 4.
 int driverButton(std::uint8_t sdlButton) {
     switch (sdlButton) {
-        case SDL_BUTTON_LEFT: return 1;
-        case SDL_BUTTON_RIGHT: return 2;
-        case SDL_BUTTON_MIDDLE: return 4;
-        default: return 0;
+        case SDL_BUTTON_LEFT:
+            return 1;
+        case SDL_BUTTON_RIGHT:
+            return 2;
+        case SDL_BUTTON_MIDDLE:
+            return 4;
+        default:
+            return 0;
     }
 }
 
 // Motion counts are 16-bit in the driver; a huge jump is cut to what fits.
-int clampMotion(int v) { return std::clamp(v, -32768, 32767); }
+int clampMotion(int v) {
+    return std::clamp(v, -32768, 32767);
+}
 
 }  // namespace
 
 Translation InputTranslator::translate(const SDL_Event& event) {
     Translation out;
     switch (event.type) {
-        case SDL_QUIT: out.action = HostAction::Quit; break;
-        case SDL_KEYDOWN: keyDown(event.key, out); break;
-        case SDL_KEYUP: keyUp(event.key, out); break;
+        case SDL_QUIT:
+            out.action = HostAction::Quit;
+            break;
+        case SDL_KEYDOWN:
+            keyDown(event.key, out);
+            break;
+        case SDL_KEYUP:
+            keyUp(event.key, out);
+            break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_LOST: focusLost(out); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    focusLost(out);
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESTORED: out.action = HostAction::Redraw; break;
-                default: break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    out.action = HostAction::Redraw;
+                    break;
+                default:
+                    break;
             }
             break;
         case SDL_MOUSEMOTION:
             if (mouse_ && (event.motion.xrel != 0 || event.motion.yrel != 0)) {
-                out.events.push_back(
-                    InputEvent::motion(clampMotion(event.motion.xrel), clampMotion(event.motion.yrel)));
+                out.events.push_back(InputEvent::motion(clampMotion(event.motion.xrel),
+                                                        clampMotion(event.motion.yrel)));
             }
             break;
-        case SDL_MOUSEBUTTONDOWN: mouseButton(event.button.button, true, out); break;
-        case SDL_MOUSEBUTTONUP: mouseButton(event.button.button, false, out); break;
+        case SDL_MOUSEBUTTONDOWN:
+            mouseButton(event.button.button, true, out);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            mouseButton(event.button.button, false, out);
+            break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             addKeyBytes(pads_.button(event.cbutton.which, event.cbutton.button,
@@ -59,8 +80,11 @@ Translation InputTranslator::translate(const SDL_Event& event) {
         case SDL_CONTROLLERAXISMOTION:
             addKeyBytes(pads_.axis(event.caxis.which, event.caxis.axis, event.caxis.value), out);
             break;
-        case SDL_CONTROLLERDEVICEREMOVED: addKeyBytes(pads_.removed(event.cdevice.which), out); break;
-        default: break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            addKeyBytes(pads_.removed(event.cdevice.which), out);
+            break;
+        default:
+            break;
     }
     return out;
 }

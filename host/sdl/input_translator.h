@@ -23,12 +23,12 @@ struct Translation {
 // motion counts and button states for the mouse driver. F12, Print Screen and
 // Alt+Enter belong to the window and never reach the PC.
 class InputTranslator {
-public:
+  public:
     explicit InputTranslator(bool mouseEnabled) : mouse_(mouseEnabled) {}
 
     Translation translate(const SDL_Event& event);
 
-private:
+  private:
     void keyDown(const SDL_KeyboardEvent& key, Translation& out);
     void keyUp(const SDL_KeyboardEvent& key, Translation& out);
     void focusLost(Translation& out);

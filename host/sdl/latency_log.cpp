@@ -18,7 +18,8 @@ bool LatencyLog::open(const std::string& path, std::string& error) {
     return true;
 }
 
-void LatencyLog::sent(double eventMs, std::uint64_t boundary, const std::vector<InputEvent>& events) {
+void LatencyLog::sent(double eventMs, std::uint64_t boundary,
+                      const std::vector<InputEvent>& events) {
     if (file_ == nullptr) return;
     std::string codes;
     for (const InputEvent& e : events) {

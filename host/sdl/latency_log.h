@@ -14,7 +14,7 @@ namespace glorpak {
 // One line per event: the scan code bytes it became, in hex, and the
 // milliseconds, e.g. "e0,4d 21.730".
 class LatencyLog {
-public:
+  public:
     LatencyLog() = default;
     ~LatencyLog();
     LatencyLog(const LatencyLog&) = delete;
@@ -31,7 +31,7 @@ public:
     // delivered by `boundaryNow`.
     void presented(std::uint64_t boundaryNow, double presentMs);
 
-private:
+  private:
     struct Pending {
         double eventMs;
         std::uint64_t boundary;

@@ -8,7 +8,7 @@ namespace glorpak {
 // wall clock has caught up, so the game runs at its own pace with the CPU idle
 // most of the time.
 class Pacer {
-public:
+  public:
     // Further behind than this (a debugger pause, a suspended laptop), the
     // game does not race to catch up: the two clocks are tied anew.
     static constexpr std::int64_t kResyncNs = 250'000'000;
@@ -17,7 +17,7 @@ public:
     std::int64_t sleepNs(std::int64_t wallNs, std::int64_t virtualNs);
     std::uint64_t resyncs() const { return resyncs_; }
 
-private:
+  private:
     bool anchored_ = false;
     std::int64_t wallAnchor_ = 0;
     std::int64_t virtualAnchor_ = 0;

@@ -10,7 +10,7 @@ namespace glorpak {
 // 320x200 through the colours of their palette state, the text screen at
 // 640x400 in the 8x16 font.
 class Picture {
-public:
+  public:
     // Draws the display's current picture. `blinkVisible` is the phase of the
     // text screen's blinking: when false, blinking characters show as their
     // paper only. Returns whether any pixel differs from the last picture
@@ -20,12 +20,14 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const std::uint32_t* pixels() const { return pixels_.data(); }
-    std::uint32_t at(int x, int y) const { return pixels_[static_cast<std::size_t>(y * width_ + x)]; }
+    std::uint32_t at(int x, int y) const {
+        return pixels_[static_cast<std::size_t>(y * width_ + x)];
+    }
     // Whether the last picture had blinking text, so that its phase matters.
     bool hasBlinkingText() const { return blinking_; }
     bool blinkVisible() const { return blinkVisible_; }
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     bool blinking_ = false;

@@ -2,7 +2,6 @@
 #include <ctime>
 #include <string>
 
-
 namespace glorpak {
 
 // Where F12 puts its pictures: $XDG_DATA_HOME/glorpak/screenshots, else

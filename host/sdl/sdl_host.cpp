@@ -40,13 +40,14 @@ SdlHost::SdlHost(const RunOptions& options) : options_(options), input_(!options
 SdlHost::~SdlHost() {
     if (audio_ && audio_->isOpen() && std::getenv("GLORPAK_AUDIO_STATS") != nullptr) {
         const AudioQueueStats& s = audio_->stats();
-        std::fprintf(stderr,
-                     "glorpak: audio queued ahead of the picture: mean %.1f ms, max %.1f ms "
-                     "(+%.1f ms device buffer) over %llu frames; %llu underruns, %llu samples dropped\n",
-                     s.frames > 0 ? s.sumMs / static_cast<double>(s.frames) : 0.0, s.maxMs,
-                     audio_->deviceBufferMs(), static_cast<unsigned long long>(s.frames),
-                     static_cast<unsigned long long>(s.underruns),
-                     static_cast<unsigned long long>(s.dropped));
+        std::fprintf(
+            stderr,
+            "glorpak: audio queued ahead of the picture: mean %.1f ms, max %.1f ms "
+            "(+%.1f ms device buffer) over %llu frames; %llu underruns, %llu samples dropped\n",
+            s.frames > 0 ? s.sumMs / static_cast<double>(s.frames) : 0.0, s.maxMs,
+            audio_->deviceBufferMs(), static_cast<unsigned long long>(s.frames),
+            static_cast<unsigned long long>(s.underruns),
+            static_cast<unsigned long long>(s.dropped));
     }
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
     pads_.clear();
@@ -88,7 +89,8 @@ bool SdlHost::open(std::string& error) {
     vo.aspectCorrect = !options_.noAspect;
     if (!video_->open(vo, error)) return false;
 
-    if (!options_.latencyLogPath.empty() && !latency_.open(options_.latencyLogPath, error)) return false;
+    if (!options_.latencyLogPath.empty() && !latency_.open(options_.latencyLogPath, error))
+        return false;
     if (const char* path = std::getenv("GLORPAK_FRAME_LOG"); path != nullptr && *path != '\0') {
         if (!frameLog_.open(path, error)) return false;
     }
@@ -115,7 +117,8 @@ bool SdlHost::open(std::string& error) {
 double SdlHost::nowMs() const {
     const std::uint64_t counts = SDL_GetPerformanceCounter() - counterAtOpen_;
     return static_cast<double>(ticksAtOpen_) +
-           1000.0 * static_cast<double>(counts) / static_cast<double>(SDL_GetPerformanceFrequency());
+           1000.0 * static_cast<double>(counts) /
+               static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 void SdlHost::frame(Pc& pc) {
@@ -174,14 +177,21 @@ void SdlHost::handleEvent(Pc& pc, const SDL_Event& event) {
     if (!t.events.empty()) latency_.sent(event.common.timestamp, boundary, t.events);
 
     switch (t.action) {
-        case HostAction::Quit: quitRequested_ = true; break;
-        case HostAction::Screenshot: takeScreenshot(pc); break;
+        case HostAction::Quit:
+            quitRequested_ = true;
+            break;
+        case HostAction::Screenshot:
+            takeScreenshot(pc);
+            break;
         case HostAction::ToggleFullscreen:
             video_->toggleFullscreen();
             redraw_ = true;
             break;
-        case HostAction::Redraw: redraw_ = true; break;
-        case HostAction::None: break;
+        case HostAction::Redraw:
+            redraw_ = true;
+            break;
+        case HostAction::None:
+            break;
     }
 }
 
@@ -196,7 +206,8 @@ void SdlHost::waitForWallClock(Pc& pc) {
             return;
         }
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(left / kNsPerMs)) != 0) handleEvent(pc, event);
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(left / kNsPerMs)) != 0)
+            handleEvent(pc, event);
     }
 }
 
@@ -228,6 +239,5 @@ void SdlHost::takeScreenshot(const Pc& pc) {
         std::fprintf(stderr, "glorpak: screenshot saved to %s\n", path.c_str());
     }
 }
-
 
 }  // namespace glorpak

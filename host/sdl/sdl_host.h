@@ -24,7 +24,7 @@ namespace glorpak {
 // until the wall clock has caught up with the virtual one, meanwhile passing
 // the keyboard, mouse and gamepad on to the PC for its next step boundary.
 class SdlHost : public Host {
-public:
+  public:
     explicit SdlHost(const RunOptions& options);
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
@@ -34,7 +34,7 @@ public:
     bool open(std::string& error);
     void frame(Pc& pc) override;
 
-private:
+  private:
     void show(Pc& pc);
     void pumpEvents(Pc& pc);
     void handleEvent(Pc& pc, const SDL_Event& event);

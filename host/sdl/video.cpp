@@ -26,7 +26,8 @@ bool softwareOpenGl(SDL_Renderer* renderer) {
     const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
     if (name == nullptr) return false;
     const std::string text = name;
-    return text.find("llvmpipe") != std::string::npos || text.find("softpipe") != std::string::npos ||
+    return text.find("llvmpipe") != std::string::npos ||
+           text.find("softpipe") != std::string::npos ||
            text.find("Software Rasterizer") != std::string::npos;
 }
 
@@ -65,7 +66,8 @@ bool Video::open(const VideoOptions& options, std::string& error) {
     options_ = options;
     if (!createWindow(error)) return false;
     // No vsync: the host paces the game itself and must not be held in present.
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     const bool chosenByUser = std::getenv("SDL_RENDER_DRIVER") != nullptr;
     if (renderer_ != nullptr && !chosenByUser && softwareOpenGl(renderer_)) {
         SDL_DestroyRenderer(renderer_);
@@ -117,8 +119,8 @@ void Video::present(const Picture& picture) {
 bool Video::ensureTextures(Size picture, Area area) {
     if (source_ == nullptr || !(sourceSize_ == picture)) {
         if (source_ != nullptr) SDL_DestroyTexture(source_);
-        source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                    picture.w, picture.h);
+        source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, picture.w, picture.h);
         if (source_ == nullptr) return false;
         SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
         sourceSize_ = picture;
@@ -127,8 +129,8 @@ bool Video::ensureTextures(Size picture, Area area) {
     const Size wanted{picture.w * k.w, picture.h * k.h};
     if (intermediate_ == nullptr || !(intermediateSize_ == wanted)) {
         if (intermediate_ != nullptr) SDL_DestroyTexture(intermediate_);
-        intermediate_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                          wanted.w, wanted.h);
+        intermediate_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_TARGET, wanted.w, wanted.h);
         if (intermediate_ == nullptr) return false;
         SDL_SetTextureScaleMode(intermediate_, SDL_ScaleModeLinear);
         intermediateSize_ = wanted;

@@ -22,7 +22,7 @@ struct VideoOptions {
 // steps (an intermediate texture); without one the CPU does them in one pass
 // straight into the window's image.
 class Video {
-public:
+  public:
     Video() = default;
     ~Video();
     Video(const Video&) = delete;
@@ -35,7 +35,7 @@ public:
     // "surface" when the CPU scales, else the name of SDL's renderer.
     std::string drawingName() const;
 
-private:
+  private:
     bool createWindow(std::string& error);
     bool ensureTextures(Size picture, Area area);
     void presentWithRenderer(const Picture& picture);

@@ -101,24 +101,25 @@ TEST(InputTranslator, AHeldKeyRepeatsItsMakeCodeAndBreaksOnce) {
 
 TEST(InputTranslator, TheWindowsOwnKeysNeverReachThePc) {
     InputTranslator input(true);
-    run(input, {
-                   {keyEvent(true, SDL_SCANCODE_F12), {}, HostAction::Screenshot},
-                   {keyEvent(true, SDL_SCANCODE_F12, KMOD_NONE, true), {}},
-                   {keyEvent(false, SDL_SCANCODE_F12), {}},
-                   {keyEvent(true, SDL_SCANCODE_PRINTSCREEN), {}, HostAction::Screenshot},
-                   {keyEvent(false, SDL_SCANCODE_PRINTSCREEN), {}},
-                   // Alt reaches the PC; Enter with Alt held is the window's.
-                   {keyEvent(true, SDL_SCANCODE_LALT, KMOD_LALT), keys({0x38})},
-                   {keyEvent(true, SDL_SCANCODE_RETURN, KMOD_LALT), {}, HostAction::ToggleFullscreen},
-                   {keyEvent(true, SDL_SCANCODE_RETURN, KMOD_LALT, true), {}},
-                   {keyEvent(false, SDL_SCANCODE_LALT), keys({0xB8})},
-                   {keyEvent(false, SDL_SCANCODE_RETURN), {}},
-                   {keyEvent(true, SDL_SCANCODE_KP_ENTER, KMOD_RALT), {}, HostAction::ToggleFullscreen},
-                   {keyEvent(false, SDL_SCANCODE_KP_ENTER), {}},
-                   // Enter alone is the PC's.
-                   {keyEvent(true, SDL_SCANCODE_RETURN), keys({0x1C})},
-                   {keyEvent(false, SDL_SCANCODE_RETURN), keys({0x9C})},
-               });
+    run(input,
+        {
+            {keyEvent(true, SDL_SCANCODE_F12), {}, HostAction::Screenshot},
+            {keyEvent(true, SDL_SCANCODE_F12, KMOD_NONE, true), {}},
+            {keyEvent(false, SDL_SCANCODE_F12), {}},
+            {keyEvent(true, SDL_SCANCODE_PRINTSCREEN), {}, HostAction::Screenshot},
+            {keyEvent(false, SDL_SCANCODE_PRINTSCREEN), {}},
+            // Alt reaches the PC; Enter with Alt held is the window's.
+            {keyEvent(true, SDL_SCANCODE_LALT, KMOD_LALT), keys({0x38})},
+            {keyEvent(true, SDL_SCANCODE_RETURN, KMOD_LALT), {}, HostAction::ToggleFullscreen},
+            {keyEvent(true, SDL_SCANCODE_RETURN, KMOD_LALT, true), {}},
+            {keyEvent(false, SDL_SCANCODE_LALT), keys({0xB8})},
+            {keyEvent(false, SDL_SCANCODE_RETURN), {}},
+            {keyEvent(true, SDL_SCANCODE_KP_ENTER, KMOD_RALT), {}, HostAction::ToggleFullscreen},
+            {keyEvent(false, SDL_SCANCODE_KP_ENTER), {}},
+            // Enter alone is the PC's.
+            {keyEvent(true, SDL_SCANCODE_RETURN), keys({0x1C})},
+            {keyEvent(false, SDL_SCANCODE_RETURN), keys({0x9C})},
+        });
 }
 
 TEST(InputTranslator, LosingFocusReleasesEveryHeldKeyAndButtonOnce) {

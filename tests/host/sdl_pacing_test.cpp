@@ -45,15 +45,15 @@ TEST(AudioQueue, KeepsAbout30msQueuedAndNeverMoreThan50) {
         QueuePlan expected;
     };
     const Case cases[] = {
-        {0, 800, {640, 0, false}},      // start: silence first, so the device does not run dry
-        {100, 800, {540, 0, false}},    // about to run dry
-        {640, 800, {0, 0, false}},      // a frame was played, a frame comes: steady at 30 ms
-        {240, 800, {0, 0, false}},      // low but not dry
-        {880, 800, {0, 0, false}},      // 35 ms: drift within the slack
-        {900, 800, {0, 260, false}},    // past it: back to 30 ms, from the pauses only
-        {1600, 800, {0, 800, false}},   // exactly 50 ms, still only the pauses
-        {1700, 800, {0, 800, true}},    // past 50 ms: whatever it takes
-        {0, 4800, {0, 3360, true}},     // a long stall's worth at once: only the newest 30 ms
+        {0, 800, {640, 0, false}},     // start: silence first, so the device does not run dry
+        {100, 800, {540, 0, false}},   // about to run dry
+        {640, 800, {0, 0, false}},     // a frame was played, a frame comes: steady at 30 ms
+        {240, 800, {0, 0, false}},     // low but not dry
+        {880, 800, {0, 0, false}},     // 35 ms: drift within the slack
+        {900, 800, {0, 260, false}},   // past it: back to 30 ms, from the pauses only
+        {1600, 800, {0, 800, false}},  // exactly 50 ms, still only the pauses
+        {1700, 800, {0, 800, true}},   // past 50 ms: whatever it takes
+        {0, 4800, {0, 3360, true}},    // a long stall's worth at once: only the newest 30 ms
     };
     for (const Case& c : cases) {
         EXPECT_EQ(planQueue(c.queued, c.fresh), c.expected) << c.queued << " + " << c.fresh;

@@ -1,13 +1,12 @@
 #if defined(GLORPAK_HAVE_SDL)
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "host/sdl/latency_log.h"
 #include "host/sdl/picture.h"
@@ -45,7 +44,7 @@ TEST(Picture, GraphicsModesShow320By200ThroughTheirPaletteState) {
     EXPECT_EQ(p.at(1, 5), kOpaque | 0x00AA00);  // green
     EXPECT_EQ(p.at(2, 5), kOpaque | 0xAA0000);  // red
     EXPECT_EQ(p.at(3, 5), kOpaque | 0xAA5500);  // brown
-    d.setTextColor(14);  // a yellow background brightens 1 to 3
+    d.setTextColor(14);                         // a yellow background brightens 1 to 3
     p.render(d, true);
     EXPECT_EQ(p.at(0, 5), kOpaque | 0xFFFF55);
     EXPECT_EQ(p.at(1, 5), kOpaque | 0x55FF55);

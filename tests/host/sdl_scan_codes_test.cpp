@@ -1,11 +1,10 @@
 #if defined(GLORPAK_HAVE_SDL)
+#include <SDL2/SDL_keyboard.h>
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
-
-#include <SDL2/SDL_keyboard.h>
 
 #include "host/sdl/scan_codes.h"
 #include "platform/pc.h"
@@ -87,13 +86,14 @@ TEST(ScanCodes, NoTwoKeysShareACodeExceptTheTwoBackslashPlaces) {
     std::map<std::pair<int, bool>, std::vector<std::string>> byCode;
     for (int s = 0; s < SDL_NUM_SCANCODES; ++s) {
         if (const auto key = pcKeyFor(static_cast<SDL_Scancode>(s))) {
-            byCode[{key->make, key->extended}].push_back(SDL_GetScancodeName(static_cast<SDL_Scancode>(s)));
+            byCode[{key->make, key->extended}].push_back(
+                SDL_GetScancodeName(static_cast<SDL_Scancode>(s)));
         }
     }
     for (const auto& [code, names] : byCode) {
         if (code == std::make_pair(0x2B, false)) continue;  // US and ISO keyboards put "\" apart
-        EXPECT_EQ(names.size(), 1u) << "code " << code.first << " from " << names[0] << " and "
-                                    << names.back();
+        EXPECT_EQ(names.size(), 1u)
+            << "code " << code.first << " from " << names[0] << " and " << names.back();
     }
     // Every key of the 83-key keyboard, 0x01 to 0x53, is reachable.
     for (int make = 0x01; make <= 0x53; ++make) {

@@ -2,9 +2,8 @@
 // The real program in a real window: an X server of its own (Xvfb), SDL's
 // dummy audio driver, the first screen looked at from outside with an X
 // screenshot, and ESC to end it.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -41,7 +40,7 @@ bool onPath(const std::string& program) {
 // those of the same name); ended (by its own pid) if still running when it
 // goes out of scope.
 class Child {
-public:
+  public:
     Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
           const posix_spawn_file_actions_t* actions = nullptr,
           const std::vector<std::string>& dropEnv = {}) {
@@ -59,7 +58,8 @@ public:
         args.push_back(nullptr);
         for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
         envp.push_back(nullptr);
-        if (posix_spawnp(&pid_, args[0], actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
+        if (posix_spawnp(&pid_, args[0], actions, nullptr, args.data(), envp.data()) != 0)
+            pid_ = -1;
     }
     ~Child() {
         if (pid_ > 0 && !exited_) {
@@ -82,7 +82,7 @@ public:
         return std::nullopt;
     }
 
-private:
+  private:
     pid_t pid_ = -1;
     bool exited_ = false;
 };
@@ -98,8 +98,8 @@ std::string capture(const std::string& command) {
 }
 
 struct Counts {
-    long blue = 0;   // the title screen's paper, 0000AA
-    long red = 0;    // its box and prompt, AA0000
+    long blue = 0;  // the title screen's paper, 0000AA
+    long red = 0;   // its box and prompt, AA0000
     long black = 0;
     long other = 0;
 };
@@ -123,10 +123,12 @@ Counts countColors(const std::vector<unsigned char>& rgb) {
 
 TEST(WindowSmoke, OpensShowsTheTitleScreenAndEndsOnEscape) {
     for (const char* tool : {"Xvfb", "xdotool", "import"}) {
-        if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed: the window smoke test needs "
-                                        << "Xvfb, xdotool and ImageMagick (tools/setup.sh installs them)";
+        if (!onPath(tool))
+            GTEST_SKIP() << tool << " is not installed: the window smoke test needs "
+                         << "Xvfb, xdotool and ImageMagick (tools/setup.sh installs them)";
     }
-    const fs::path dir = fs::temp_directory_path() / ("glorpak-smoke-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("glorpak-smoke-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
 
@@ -136,7 +138,8 @@ TEST(WindowSmoke, OpensShowsTheTitleScreenAndEndsOnEscape) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+    const std::string screen =
+        std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
     Child xvfb({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
                 "tcp", "-nolisten", "unix", "-listen", "unix"},
                {}, &actions);
@@ -152,7 +155,8 @@ TEST(WindowSmoke, OpensShowsTheTitleScreenAndEndsOnEscape) {
     const std::string display = ":" + number;
 
     const std::vector<std::string> env = {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy",
-                                          "HOME=" + dir.string(), "XDG_DATA_HOME=" + (dir / "data").string()};
+                                          "HOME=" + dir.string(),
+                                          "XDG_DATA_HOME=" + (dir / "data").string()};
     Child game({GLORPAK_BINARY, "--adapter", "vga", "--speed", "medium", "--store",
                 (dir / "store.sav").string()},
                env);
@@ -168,7 +172,8 @@ TEST(WindowSmoke, OpensShowsTheTitleScreenAndEndsOnEscape) {
     for (int i = 0; i < 200 && window.empty(); ++i) {
         window = findWindow();
         if (window.empty()) {
-            ASSERT_FALSE(game.waitExit(50ms).has_value()) << "the game ended before its window opened";
+            ASSERT_FALSE(game.waitExit(50ms).has_value())
+                << "the game ended before its window opened";
         }
     }
     ASSERT_FALSE(window.empty()) << "no window named GLORPAK appeared";
@@ -178,7 +183,8 @@ TEST(WindowSmoke, OpensShowsTheTitleScreenAndEndsOnEscape) {
     Counts counts;
     for (int i = 0; i < 100; ++i) {
         std::this_thread::sleep_for(50ms);
-        ASSERT_EQ(std::system((x + "import -window root -depth 8 rgb:" + shot.string()).c_str()), 0);
+        ASSERT_EQ(std::system((x + "import -window root -depth 8 rgb:" + shot.string()).c_str()),
+                  0);
         std::ifstream in(shot, std::ios::binary);
         const std::vector<unsigned char> rgb((std::istreambuf_iterator<char>(in)), {});
         ASSERT_EQ(rgb.size(), static_cast<std::size_t>(kScreenWidth * kScreenHeight * 3));
@@ -209,7 +215,8 @@ TEST(WindowSmoke, OpensShowsTheTitleScreenAndEndsOnEscape) {
 }
 
 TEST(WindowSmoke, WithoutADisplayItSaysSoSuggestsHeadlessAndEndsWithCode2) {
-    const fs::path dir = fs::temp_directory_path() / ("glorpak-nodisplay-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("glorpak-nodisplay-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path err = dir / "stderr.txt";
     posix_spawn_file_actions_t actions;
