@@ -4,8 +4,8 @@
 // the march (play_hooks.cpp). It reports the resident memory at the start,
 // every virtual hour and at the end, and fails on a broken rule, an illegal
 // call or any other program error.
-//   glorpak_soak HOURS [--seed N] [--session-hours H]
-// With --session-hours the hours are split into runs of the program of H
+//   glorpak_soak HOURS [--seed N] [--session-hours H] [--quiet]
+// --quiet prints only the last line. With --session-hours the hours are split into runs of the program of H
 // hours each, every one on another adapter and speed, the store kept between
 // them; by default it is one run.
 #include <chrono>
@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "fuzz/play_hooks.h"
 #include "fuzz/soak_input.h"
@@ -46,11 +48,14 @@ struct Totals {
     long firstRssKb = -1, lastRssKb = -1, largestRssKb = 0;
 };
 
+bool quiet = false;
+
 void report(const char* when, double hours, Totals& t) {
     const long rss = residentKb();
     if (t.firstRssKb < 0) t.firstRssKb = rss;
     t.lastRssKb = rss;
     if (rss > t.largestRssKb) t.largestRssKb = rss;
+    if (quiet) return;
     const fuzzing::PlayCounts& n = fuzzing::playCounts();
     std::printf("%-6s %6.2f virtual h  %8.1f s wall  RSS %6.1f MB  games: %llu one-player, %llu two-player, %llu demo; "
                 "%llu sweeps, %llu cells\n",
@@ -87,9 +92,12 @@ private:
 
 int soak(double hours, std::uint64_t seed, double sessionHours) {
     std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("glorpak-soak-" + std::to_string(seed));
-    std::filesystem::remove_all(folder, ec);
-    std::filesystem::create_directories(folder);
+    std::string pattern = (std::filesystem::temp_directory_path() / "glorpak-soak-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::fprintf(stderr, "glorpak_soak: cannot make a folder for the store\n");
+        return 2;
+    }
+    const std::filesystem::path folder = pattern;
     const std::int64_t totalNs = std::llround(hours * kHourNs);
     Totals totals;
     std::int64_t timeOfDay = 12 * kHourNs;
@@ -143,16 +151,17 @@ int soak(double hours, std::uint64_t seed, double sessionHours) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: glorpak_soak HOURS [--seed N] [--session-hours H]\n");
+        std::fprintf(stderr, "usage: glorpak_soak HOURS [--seed N] [--session-hours H] [--quiet]\n");
         return 2;
     }
     const double hours = std::atof(argv[1]);
     std::uint64_t seed = 1;
     double sessionHours = hours;
-    for (int i = 2; i + 1 < argc; i += 2) {
+    for (int i = 2; i < argc; ++i) {
         const std::string option = argv[i];
-        if (option == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
-        else if (option == "--session-hours") sessionHours = std::atof(argv[i + 1]);
+        if (option == "--quiet") glorpak::quiet = true;
+        else if (option == "--seed" && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (option == "--session-hours" && i + 1 < argc) sessionHours = std::atof(argv[++i]);
         else {
             std::fprintf(stderr, "glorpak_soak: unknown option %s\n", option.c_str());
             return 2;
