@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace glorpak {
 
@@ -40,35 +41,77 @@ std::vector<CrispScaler::Tap> CrispScaler::taps(int source, int output, int fact
     return result;
 }
 
+void CrispScaler::prepare(Size picture, Size area) {
+    if (picture == picture_ && area == area_) return;
+    picture_ = picture;
+    area_ = area;
+    columns_ = taps(picture.w, area.w, std::max(1, (area.w + picture.w - 1) / picture.w));
+    rows_ = taps(picture.h, area.h, std::max(1, (area.h + picture.h - 1) / picture.h));
+    scaledRows_.resize(static_cast<std::size_t>(picture.h) * static_cast<std::size_t>(area.w));
+}
+
+void CrispScaler::scaleAcross(const std::uint32_t* pixels, int y, int x0, int x1) {
+    const std::uint32_t* in = pixels + static_cast<std::size_t>(y) * picture_.w;
+    std::uint32_t* row = &scaledRows_[static_cast<std::size_t>(y) * area_.w];
+    for (int x = x0; x <= x1; ++x) {
+        const Tap& c = columns_[static_cast<std::size_t>(x)];
+        row[x] = c.weight == 0 ? in[c.first] : blend(in[c.first], in[c.second], c.weight);
+    }
+}
+
+void CrispScaler::scaleDown(int y, int x0, int x1, std::uint32_t* out, int outPitch) {
+    const Tap& r = rows_[static_cast<std::size_t>(y)];
+    std::uint32_t* to = out + static_cast<std::size_t>(y) * outPitch;
+    const std::uint32_t* a = &scaledRows_[static_cast<std::size_t>(r.first) * area_.w];
+    if (r.weight == 0) {
+        std::memcpy(to + x0, a + x0, static_cast<std::size_t>(x1 - x0 + 1) * sizeof(std::uint32_t));
+        return;
+    }
+    const std::uint32_t* b = &scaledRows_[static_cast<std::size_t>(r.second) * area_.w];
+    for (int x = x0; x <= x1; ++x) to[x] = blend(a[x], b[x], r.weight);
+}
+
 void CrispScaler::scale(const std::uint32_t* pixels, Size picture, Size area, std::uint32_t* out,
                         int outPitch) {
     if (area.w <= 0 || area.h <= 0 || picture.w <= 0 || picture.h <= 0) return;
+    prepare(picture, area);
+    for (int y = 0; y < picture.h; ++y) scaleAcross(pixels, y, 0, area.w - 1);
+    for (int y = 0; y < area.h; ++y) scaleDown(y, 0, area.w - 1, out, outPitch);
+}
+
+namespace {
+
+// The output pixels that show any of the picture pixels `low` to `high`
+// along an axis: the taps run in order, so they are one run.
+std::pair<int, int> outputsShowing(const std::vector<CrispScaler::Tap>& taps, int low, int high) {
+    using Tap = CrispScaler::Tap;
+    const auto begin = std::partition_point(taps.begin(), taps.end(),
+                                            [low](const Tap& t) { return t.second < low; });
+    const auto end =
+        std::partition_point(begin, taps.end(), [high](const Tap& t) { return t.first <= high; });
+    return {static_cast<int>(begin - taps.begin()), static_cast<int>(end - taps.begin()) - 1};
+}
+
+}  // namespace
+
+Area CrispScaler::scalePart(const std::uint32_t* pixels, Size picture, Size area,
+                            std::uint32_t* out, int outPitch, Area changed) {
+    if (area.w <= 0 || area.h <= 0 || picture.w <= 0 || picture.h <= 0) return Area{};
     if (!(picture == picture_) || !(area == area_)) {
-        picture_ = picture;
-        area_ = area;
-        columns_ = taps(picture.w, area.w, std::max(1, (area.w + picture.w - 1) / picture.w));
-        rows_ = taps(picture.h, area.h, std::max(1, (area.h + picture.h - 1) / picture.h));
-        scaledRows_.resize(static_cast<std::size_t>(picture.h) * static_cast<std::size_t>(area.w));
+        scale(pixels, picture, area, out, outPitch);
+        return Area{0, 0, area.w, area.h};
     }
-    for (int y = 0; y < picture.h; ++y) {
-        const std::uint32_t* in = pixels + static_cast<std::size_t>(y) * picture.w;
-        std::uint32_t* row = &scaledRows_[static_cast<std::size_t>(y) * area.w];
-        for (int x = 0; x < area.w; ++x) {
-            const Tap& c = columns_[static_cast<std::size_t>(x)];
-            row[x] = c.weight == 0 ? in[c.first] : blend(in[c.first], in[c.second], c.weight);
-        }
-    }
-    for (int y = 0; y < area.h; ++y) {
-        const Tap& r = rows_[static_cast<std::size_t>(y)];
-        std::uint32_t* to = out + static_cast<std::size_t>(y) * outPitch;
-        const std::uint32_t* a = &scaledRows_[static_cast<std::size_t>(r.first) * area.w];
-        if (r.weight == 0) {
-            std::memcpy(to, a, static_cast<std::size_t>(area.w) * sizeof(std::uint32_t));
-            continue;
-        }
-        const std::uint32_t* b = &scaledRows_[static_cast<std::size_t>(r.second) * area.w];
-        for (int x = 0; x < area.w; ++x) to[x] = blend(a[x], b[x], r.weight);
-    }
+    const int top = std::max(changed.y, 0);
+    const int bottom = std::min(changed.y + changed.h, picture.h) - 1;
+    const int left = std::max(changed.x, 0);
+    const int right = std::min(changed.x + changed.w, picture.w) - 1;
+    if (top > bottom || left > right) return Area{};
+    const auto [x0, x1] = outputsShowing(columns_, left, right);
+    const auto [y0, y1] = outputsShowing(rows_, top, bottom);
+    if (x0 > x1 || y0 > y1) return Area{};
+    for (int y = top; y <= bottom; ++y) scaleAcross(pixels, y, x0, x1);
+    for (int y = y0; y <= y1; ++y) scaleDown(y, x0, x1, out, outPitch);
+    return Area{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
 }  // namespace glorpak

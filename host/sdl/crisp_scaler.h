@@ -17,6 +17,12 @@ class CrispScaler {
     // `area` pixels written at `out`, whose rows are `outPitch` pixels apart.
     void scale(const std::uint32_t* pixels, Size picture, Size area, std::uint32_t* out,
                int outPitch);
+    // Scales again only what the part `changed` of the picture shows (most
+    // frames change a few figures, not the whole picture) and returns the
+    // part of the area it rewrote. `out` must still hold the last picture
+    // scaled at these sizes; at other sizes everything is scaled.
+    Area scalePart(const std::uint32_t* pixels, Size picture, Size area, std::uint32_t* out,
+                   int outPitch, Area changed);
 
     // One output pixel along an axis: the picture pixels it shows and the
     // weight of the second, 0 to 256.
@@ -29,6 +35,12 @@ class CrispScaler {
     static std::vector<Tap> taps(int source, int output, int factor);
 
   private:
+    void prepare(Size picture, Size area);
+    // Picture row `y` scaled across into its cached row, output columns x0 to x1.
+    void scaleAcross(const std::uint32_t* pixels, int y, int x0, int x1);
+    // Output row `y`, columns x0 to x1, from the cached rows it shows.
+    void scaleDown(int y, int x0, int x1, std::uint32_t* out, int outPitch);
+
     Size picture_;
     Size area_;
     std::vector<Tap> columns_;

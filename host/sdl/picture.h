@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/sdl/viewport.h"
 #include "platform/display.h"
 
 namespace glorpak {
@@ -16,6 +17,9 @@ class Picture {
     // paper only. Returns whether any pixel differs from the last picture
     // (a figure erased and drawn again at the same place changes nothing).
     bool render(const Display& display, bool blinkVisible);
+    // Where the last render changed the picture: bands of rows, each with the
+    // columns that changed in it; the whole picture when its size changed.
+    const std::vector<Area>& changes() const { return changes_; }
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -34,6 +38,7 @@ class Picture {
     bool blinkVisible_ = true;
     std::vector<std::uint32_t> pixels_;
     std::vector<std::uint32_t> previous_;
+    std::vector<Area> changes_;
 };
 
 }  // namespace glorpak

@@ -154,7 +154,9 @@ void SdlHost::show(Pc& pc) {
     shownVersion_ = pc.display.version();
     shownBlink_ = blinkVisible;
     if (!changed && !redraw_ && !awaited) return;
-    video_->present(picture_);
+    // A picture presented though nothing changed (a redraw, a present the
+    // latency log waits on) is shown whole.
+    video_->present(picture_, redraw_ || !changed);
     ++presents_;
     latency_.presented(pc.boundaryCount(), nowMs());
     redraw_ = false;

@@ -108,11 +108,11 @@ std::string Video::drawingName() const {
     return info.name;
 }
 
-void Video::present(const Picture& picture) {
+void Video::present(const Picture& picture, bool whole) {
     if (renderer_ != nullptr) {
         presentWithRenderer(picture);
     } else {
-        presentToSurface(picture);
+        presentToSurface(picture, whole);
     }
 }
 
@@ -160,21 +160,28 @@ void Video::presentWithRenderer(const Picture& picture) {
     SDL_RenderPresent(renderer_);
 }
 
-void Video::presentToSurface(const Picture& picture) {
+void Video::presentToSurface(const Picture& picture, bool whole) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return;
     const Size pictureSize{picture.width(), picture.height()};
     const Size output{surface->w, surface->h};
     const Area area = fitPicture(output, pictureSize, options_.aspectCorrect);
     if (area.w <= 0 || area.h <= 0) return;
+    const Uint32 format = surface->format->format;
+    const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    if (!whole && direct && surface == drawnSurface_ && output == drawnSize_) {
+        presentChanges(picture, surface, area);
+        return;
+    }
+    drawnSurface_ = direct ? surface : nullptr;
+    drawnSize_ = output;
 
     SDL_Rect bars[4];
     barsAround(area, output, bars);
     SDL_FillRects(surface, bars, 4, SDL_MapRGB(surface->format, 0, 0, 0));
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    const Uint32 format = surface->format->format;
     auto* base = static_cast<std::uint8_t*>(surface->pixels);
-    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+    if (direct) {
         auto* at = reinterpret_cast<std::uint32_t*>(base + area.y * surface->pitch) + area.x;
         scaler_.scale(picture.pixels(), pictureSize, Size{area.w, area.h}, at,
                       surface->pitch / static_cast<int>(sizeof(std::uint32_t)));
@@ -188,6 +195,28 @@ void Video::presentToSurface(const Picture& picture) {
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(window_);
+}
+
+void Video::presentChanges(const Picture& picture, SDL_Surface* surface, Area area) {
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    auto* at = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                area.y * surface->pitch) +
+               area.x;
+    const int pitch = surface->pitch / static_cast<int>(sizeof(std::uint32_t));
+    changedRects_.clear();
+    for (const Area& change : picture.changes()) {
+        const Area part =
+            scaler_.scalePart(picture.pixels(), Size{picture.width(), picture.height()},
+                              Size{area.w, area.h}, at, pitch, change);
+        if (part.w > 0 && part.h > 0) {
+            changedRects_.push_back(SDL_Rect{area.x + part.x, area.y + part.y, part.w, part.h});
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!changedRects_.empty()) {
+        SDL_UpdateWindowSurfaceRects(window_, changedRects_.data(),
+                                     static_cast<int>(changedRects_.size()));
+    }
 }
 
 void Video::toggleFullscreen() {

@@ -29,7 +29,9 @@ class Video {
     Video& operator=(const Video&) = delete;
 
     bool open(const VideoOptions& options, std::string& error);
-    void present(const Picture& picture);
+    // Shows the picture. Unless `whole`, the window may show only what
+    // changed since the last present (the CPU path does).
+    void present(const Picture& picture, bool whole);
     void toggleFullscreen();
     SDL_Window* window() const { return window_; }
     // "surface" when the CPU scales, else the name of SDL's renderer.
@@ -39,7 +41,9 @@ class Video {
     bool createWindow(std::string& error);
     bool ensureTextures(Size picture, Area area);
     void presentWithRenderer(const Picture& picture);
-    void presentToSurface(const Picture& picture);
+    void presentToSurface(const Picture& picture, bool whole);
+    // Draws and shows only the parts of the picture that changed.
+    void presentChanges(const Picture& picture, SDL_Surface* surface, Area area);
 
     VideoOptions options_;
     SDL_Window* window_ = nullptr;
@@ -51,6 +55,11 @@ class Video {
     int maxTexture_ = 4096;
     CrispScaler scaler_;
     std::vector<std::uint32_t> scaled_;  // for a window surface of another pixel format
+    // The window surface the last picture was drawn into, whole, and its size:
+    // only while both stay may a present draw just the changes.
+    SDL_Surface* drawnSurface_ = nullptr;
+    Size drawnSize_;
+    std::vector<SDL_Rect> changedRects_;
 };
 
 }  // namespace glorpak
