@@ -5,11 +5,29 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace glorpak {
 
 namespace {
+
+// Whether the machine has a graphics device OpenGL could draw with. Without
+// one OpenGL can only be Mesa in software, and opening it just to find that
+// out costs a tenth of a second before the first picture.
+bool graphicsDevicePresent() {
+#if defined(__linux__)
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return std::filesystem::exists("/dev/nvidia0", ec);
+#else
+    return true;
+#endif
+}
 
 // Whether the renderer draws with OpenGL in software (Mesa's llvmpipe, as under
 // Xvfb or in a virtual machine): there the CPU does the scaling more cheaply
@@ -65,10 +83,12 @@ bool Video::createWindow(std::string& error) {
 bool Video::open(const VideoOptions& options, std::string& error) {
     options_ = options;
     if (!createWindow(error)) return false;
-    // No vsync: the host paces the game itself and must not be held in present.
-    renderer_ =
-        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     const bool chosenByUser = std::getenv("SDL_RENDER_DRIVER") != nullptr;
+    // No vsync: the host paces the game itself and must not be held in present.
+    if (chosenByUser || graphicsDevicePresent()) {
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    }
     if (renderer_ != nullptr && !chosenByUser && softwareOpenGl(renderer_)) {
         SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
