@@ -45,7 +45,7 @@ double AudioOut::deviceBufferMs() const {
     return 1000.0 * deviceSamples_ / ToneRenderer::kSampleRate;
 }
 
-void AudioOut::update(Speaker& speaker, std::int64_t nowNs) {
+void AudioOut::update(Speaker& speaker, std::int64_t nowNs, std::int64_t waitNs) {
     if (!renderer_) renderer_ = std::make_unique<ToneRenderer>(nowNs);
     samples_.clear();
     renderer_->render(speaker, nowNs, samples_);
@@ -53,7 +53,10 @@ void AudioOut::update(Speaker& speaker, std::int64_t nowNs) {
     if (device_ == 0) return;
 
     const int queued = static_cast<int>(SDL_GetQueuedAudioSize(device_) / kBytesPerSample);
-    const QueuePlan plan = planQueue(queued, static_cast<int>(samples_.size()));
+    constexpr std::int64_t kFrameNs = 1'000'000'000 / 60;
+    const int longerWait = static_cast<int>(std::max<std::int64_t>(0, waitNs - kFrameNs) *
+                                            ToneRenderer::kSampleRate / 1'000'000'000);
+    const QueuePlan plan = planQueue(queued, static_cast<int>(samples_.size()), longerWait);
     if (queued < AudioQueuePolicy::kLowWater && stats_.frames > 0) ++stats_.underruns;
     if (plan.silence > 0) {
         const std::vector<std::int16_t> silence(static_cast<std::size_t>(plan.silence), 0);
@@ -66,8 +69,11 @@ void AudioOut::update(Speaker& speaker, std::int64_t nowNs) {
                        static_cast<Uint32>(samples_.size() * kBytesPerSample));
     }
 
-    const double aheadMs =
-        1000.0 * (SDL_GetQueuedAudioSize(device_) / kBytesPerSample) / ToneRenderer::kSampleRate;
+    // Ahead of the picture as it is due: a frame shown early, before a longer
+    // wait, has the sound of that wait queued besides.
+    const int ahead =
+        static_cast<int>(SDL_GetQueuedAudioSize(device_) / kBytesPerSample) - longerWait;
+    const double aheadMs = 1000.0 * ahead / ToneRenderer::kSampleRate;
     ++stats_.frames;
     stats_.lastMs = aheadMs;
     stats_.sumMs += aheadMs;

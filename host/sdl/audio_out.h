@@ -37,7 +37,8 @@ class AudioOut {
 
     // Renders the tones up to `nowNs`, queues them, and forgets the tones that
     // have been played. Without a device the tones are only forgotten.
-    void update(Speaker& speaker, std::int64_t nowNs);
+    // `waitNs`: how long the window will wait before its next frame.
+    void update(Speaker& speaker, std::int64_t nowNs, std::int64_t waitNs);
 
     const AudioQueueStats& stats() const { return stats_; }
     double deviceBufferMs() const;

@@ -4,7 +4,9 @@
 
 namespace glorpak {
 
-QueuePlan planQueue(int queued, int fresh) {
+QueuePlan planQueue(int queued, int fresh, int longerWait) {
+    // Planned as the queue will stand when a frame's wait would have ended.
+    queued -= std::max(0, longerWait);
     QueuePlan plan;
     if (queued < AudioQueuePolicy::kLowWater) {
         plan.silence = std::max(0, AudioQueuePolicy::kTarget - queued - fresh);

@@ -23,6 +23,14 @@ struct AudioQueuePolicy {
 // the start); when it grows, `trim` samples are taken out of the fresh ones,
 // from the pauses between tones where that is inaudible, and, when the queue
 // would pass its most (`mustTrim`), from the oldest sound as well.
+//
+// `longerWait` is how many samples longer than a frame the window will wait
+// before its next frame. One operation of the game can carry the clock past
+// several frames at once (filling the play field at a wave's start costs
+// 64 ms); the window then shows that frame early and waits out the rest, while
+// the device plays on. Those samples are kept, not trimmed, so the queue does
+// not run dry during the wait: the sound of a long step is heard in time, as
+// on the PC, where it went on playing while the screen was being filled.
 struct QueuePlan {
     int silence = 0;
     int trim = 0;
@@ -30,7 +38,7 @@ struct QueuePlan {
     bool operator==(const QueuePlan&) const = default;
 };
 
-QueuePlan planQueue(int queued, int fresh);
+QueuePlan planQueue(int queued, int fresh, int longerWait = 0);
 
 // Takes up to `count` samples out of `samples`, first from the silent runs
 // (of at least kShortestGap zero samples), then, if `mustTrim`, the oldest

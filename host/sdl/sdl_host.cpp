@@ -125,7 +125,10 @@ void SdlHost::frame(Pc& pc) {
     const std::uint64_t presentsBefore = presents_;
     show(pc);
     const std::int64_t shownNs = wallNs();
-    if (audio_) audio_->update(pc.speaker, pc.clock.now());
+    // How long until the wall clock has caught up with this frame: about a
+    // frame, more after an operation that carried the clock past several.
+    const std::int64_t waitNs = pacer_.sleepNs(shownNs, pc.clock.now());
+    if (audio_) audio_->update(pc.speaker, pc.clock.now(), waitNs);
     if (frameLog_.enabled()) {
         const bool sound = audio_ && audio_->isOpen();
         frameLog_.frame(shownNs, pc.clock.now() - pc.startNs(), presents_ != presentsBefore,
@@ -135,7 +138,7 @@ void SdlHost::frame(Pc& pc) {
     // The input is taken while waiting for the wall clock, as it comes: the
     // game then computes its next frame at once and the picture that answers
     // a key is shown a moment later, not a frame later.
-    waitForWallClock(pc);
+    waitForWallClock(pc, shownNs + waitNs);
     pumpEvents(pc);
     // Closing the window, SIGINT and SIGTERM all arrive as SDL_QUIT.
     if (quitRequested_) throw ProgramExit{0};
@@ -197,9 +200,8 @@ void SdlHost::handleEvent(Pc& pc, const SDL_Event& event) {
     }
 }
 
-void SdlHost::waitForWallClock(Pc& pc) {
+void SdlHost::waitForWallClock(Pc& pc, std::int64_t until) {
     constexpr std::int64_t kNsPerMs = 1'000'000;
-    const std::int64_t until = wallNs() + pacer_.sleepNs(wallNs(), pc.clock.now());
     while (!quitRequested_) {
         const std::int64_t left = until - wallNs();
         if (left <= 0) return;

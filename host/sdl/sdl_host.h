@@ -38,7 +38,8 @@ class SdlHost : public Host {
     void show(Pc& pc);
     void pumpEvents(Pc& pc);
     void handleEvent(Pc& pc, const SDL_Event& event);
-    void waitForWallClock(Pc& pc);
+    // Waits until the wall clock reads `until`, taking input as it comes.
+    void waitForWallClock(Pc& pc, std::int64_t until);
     void openGamepad(int deviceIndex);
     void closeGamepad(std::int32_t instanceId);
     void takeScreenshot(const Pc& pc);
