@@ -14,15 +14,12 @@
 #include "app/startup.h"
 #include "flow/march.h"
 #include "flow/waves.h"
-#include "fuzz/play_input.h"
 #include "fuzz/play_invariants.h"
-#include "platform/illegal_call.h"
+#include "fuzz/play_run.h"
 #include "present/attract_screen.h"
 
 namespace glorpak {
 namespace {
-
-constexpr std::int64_t kPlayNs = 180LL * Clock::kNsPerSecond;
 
 struct Played {
     std::string brokenRule;  // the first, with when it broke
@@ -55,45 +52,12 @@ void playChecked(Game& g, Played& played) {
     }
 }
 
-// Ends the run after its virtual minutes.
-class Timeout : public Host {
-public:
-    explicit Timeout(std::int64_t endNs) : endNs_(endNs) {}
-    void frame(Pc& pc) override {
-        if (pc.clock.now() >= endNs_) throw ProgramExit{0};
-        pc.speaker.trimEndedBefore(pc.clock.now());
-    }
-
-private:
-    std::int64_t endNs_;
-};
-
-// Plays the bytes as the fuzz target reads them: seed, set-up, march delay, input.
+// Plays the bytes as the fuzz target reads them.
 Played play(const std::string& bytes, const std::string& storePath) {
     fuzzing::ByteReader in(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    PcSetup setup;
-    setup.seed = in.byte();
-    setup.seed = setup.seed * 256 + in.byte();
-    const std::uint8_t config = in.byte();
-    const int delayTens = in.byte();
-    setup.mousePresent = config & 1;
-    Pc pc(setup);
-    Game g(pc);
-    g.hardwareOverride.adapter = std::min(2, (config >> 1) & 3);
-    g.hardwareOverride.speedLetter = std::string(1, "smfm"[(config >> 3) & 3]);
-    if (config & 0x20) pc.commandLine.setArguments(std::to_string(delayTens * 10));
-    g.storePath = storePath;
-    for (const fuzzing::TimedEvent& e : fuzzing::playInput(in, kPlayNs)) pc.queueInputAt(pc.startNs() + e.atNs, e.event);
-    Timeout timeout(pc.startNs() + kPlayNs);
-    pc.setHost(&timeout);
+    fuzzing::PlayRun run(in, storePath);
     Played played;
-    try {
-        playChecked(g, played);
-    } catch (const ProgramExit&) {
-    } catch (const IllegalCall& e) {
-        played.illegalCall = e.what();
-    }
-    pc.setHost(nullptr);
+    played.illegalCall = run.play([&](Game& g) { playChecked(g, played); });
     return played;
 }
 
