@@ -289,8 +289,11 @@ int Session::run(Host& host, const Program& program) {
         program(g);
     } catch (const ProgramExit& e) {
         exitCode = e.exitCode;
-        // Closing the window (or a signal) in the middle of a game keeps its high score.
-        keepHighScore = g.demoMode == 0 && g.lives > 0;
+        // Closing the window (or a signal) in the middle of a game keeps its
+        // high score; so does closing it while "Game Over" is shown, before
+        // the game's own save at the end of that pause. (Saving again after
+        // that save writes the same score.)
+        keepHighScore = g.demoMode == 0 && (g.lives > 0 || g.playerCount > 0);
     } catch (const IllegalCall& e) {
         std::fprintf(stderr, "glorpak: %s\n", e.what());
         exitCode = 3;

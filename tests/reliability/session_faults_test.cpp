@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "config/store.h"
+#include "flow/waves.h"
 #include "host/common/session.h"
 #include "host/common/stop_signal.h"
 #include "host/headless/headless_host.h"
@@ -166,6 +167,31 @@ TEST(StopSignal, InTheMiddleOfARealGameKeepsTheHighScore) {
     const std::string store = testing::readFile(folder.file("glorpak.sav"));
     ASSERT_GE(store.size(), 60u);
     EXPECT_EQ(std::stoi(store.substr(54, 6)), player.scoreAtSignal);
+}
+
+// Ended from outside while "Game Over" is shown at the end of a real game,
+// before the game's own save: the high score is kept all the same.
+TEST(StopSignal, DuringTheGameOverMessageKeepsTheHighScore) {
+    ScratchFolder folder;
+    RunOptions options;
+    options.storePath = folder.file("glorpak.sav");
+    options.untilSeconds = 1;  // ends the run during endGame's two-second pause
+    const Outcome o = runSession(options, [](Game& g) {
+        loadHighScore(g);
+        g.pc.display.setVideoMode(VideoMode::Mode16);
+        // As a one-player game leaves the record when its last base is lost.
+        g.playerCount = 1;
+        g.demoMode = 0;
+        g.lives = 0;
+        g.score = 4321;
+        g.highScore = 4321;
+        endGame(g);
+        ADD_FAILURE() << "the run went past the Game Over pause";
+    });
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    const std::string store = testing::readFile(folder.file("glorpak.sav"));
+    ASSERT_GE(store.size(), 60u) << "no store was written";
+    EXPECT_EQ(store.substr(54, 6), "  4321");
 }
 
 // The real program with every file it writes limited to `fileLimit` bytes, as
