@@ -8,7 +8,9 @@
 
 #include "fuzz/fuzz_support.h"
 #include "host/common/recording.h"
+#include "host/common/input_commands.h"
 #include "host/common/script.h"
+#include "host/common/virtual_time.h"
 
 namespace glorpak {
 namespace {
@@ -40,7 +42,10 @@ void checkScript(const std::string& text, bool inputAllowed) {
     for (std::size_t i = 1; i < script.outputs.size(); ++i) {
         require(script.outputs[i - 1].atNs <= script.outputs[i].atNs, "script outputs out of time order");
     }
-    for (const TimedInput& t : script.input) require(t.atNs >= 0, "input before the start");
+    // Every instant, plus a day's start, must stay far inside the clock's nanoseconds.
+    constexpr std::int64_t kLatest = static_cast<std::int64_t>(kLongestSeconds) * 1'000'000'000 + kTapHoldNs;
+    for (const TimedInput& t : script.input) require(t.atNs >= 0 && t.atNs <= kLatest, "input outside the run's time");
+    for (const ScriptOutput& o : script.outputs) require(o.atNs >= 0 && o.atNs <= kLatest, "an output outside the run's time");
 }
 
 void checkRecording(const std::string& text) {

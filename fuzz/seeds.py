@@ -101,6 +101,7 @@ def script_seeds(binary):
     write("script_parser", "script", script + "\x00")
     write("script_parser", "replay_script", "at 1 state a.json\nat 2 quit\n\x01")
     write("script_parser", "bad_script", "at 1 tap space\nat 0.5 tap 1\n\x00")
+    write("script_parser", "far_times", "at 999999999.999999999 tap 1\nat 1000000000 quit\n\x00")
     with tempfile.TemporaryDirectory() as folder:
         s = os.path.join(folder, "s.txt")
         with open(s, "w") as f:

@@ -48,10 +48,12 @@ std::optional<std::int64_t> parseSeconds(std::string_view text) {
         fraction = text.substr(point + 1);
         if (fraction.empty() || fraction.size() > 9) return std::nullopt;
     }
-    // Up to about 292 years of seconds fit the nanosecond count.
+    // At most a billion seconds (some 31 years): an instant of a run, plus the
+    // time of day it starts at and a tap's hold, stays far inside the
+    // nanosecond count, which ends at about 292 years.
     if (whole.empty() || whole.size() > 10) return std::nullopt;
     const auto seconds = parseUnsigned(whole);
-    if (!seconds) return std::nullopt;
+    if (!seconds || *seconds > kLongestSeconds) return std::nullopt;
     std::int64_t ns = static_cast<std::int64_t>(*seconds) * Clock::kNsPerSecond;
     std::int64_t unit = Clock::kNsPerSecond;
     for (char c : fraction) {

@@ -9,7 +9,9 @@ namespace glorpak {
 // Seconds written in decimal ("1.5", "20", "0.000001") as exact nanoseconds:
 // scripts and recordings name instants of the virtual clock, and a replay must
 // land on the very nanosecond the recording saw, so no floating point here.
-// At most nine decimals; no sign, no exponent.
+// At most nine decimals; no sign, no exponent; at most kLongestSeconds (some
+// 31 years), so that instants of a run never overflow the nanosecond count.
+constexpr std::uint64_t kLongestSeconds = 1'000'000'000;
 std::optional<std::int64_t> parseSeconds(std::string_view text);
 // The shortest decimal form that parseSeconds reads back to the same value.
 std::string formatSeconds(std::int64_t ns);

@@ -110,6 +110,7 @@ TEST(BadFiles, AMissingUnreadableOrMalformedFileStopsTheRunWithOneLine) {
     ScratchFolder folder;
     folder.write("outputs.txt", "at 0.5 state out.json\nat 1 quit\n");
     folder.write("bad.txt", "at 0.5 state out.json\nat 1 tap space\nat 0.5 tap 1\n");
+    folder.write("far.txt", "at 1000000000 tap 1\nat 9223372036.854775807 tap 2\n");
     folder.write("empty.rec", "");
     folder.write("bad.rec", "glorpak-recording " + programVersion() + "\nstart 12:00:00\nseed 1\nspeed fast\n");
     folder.write("old.rec", "glorpak-recording 0.0.1\nstart 12:00:00\nseed 1\nadapter none\nspeed none\ncpu 100\n"
@@ -123,6 +124,8 @@ TEST(BadFiles, AMissingUnreadableOrMalformedFileStopsTheRunWithOneLine) {
         {{"--script", "none.txt"}, "none.txt: cannot open: No such file or directory\n"},
         {{"--script", "folder.txt"}, "folder.txt: cannot read: it is a folder\n"},
         {{"--script", "bad.txt"}, "bad.txt:3: time 0.5 is earlier than the line before (1)\n"},
+        // Instants that would overflow the clock's nanoseconds.
+        {{"--script", "far.txt"}, "far.txt:2: '9223372036.854775807' is not a time in seconds (such as 2 or 1.5)\n"},
         {{"--replay", "none.rec"}, "none.rec: cannot open: No such file or directory\n"},
         {{"--replay", "empty.rec"}, "empty.rec:1: not a glorpak recording\n"},
         {{"--replay", "bad.rec"}, "bad.rec: the header has no 'adapter' line\n"},
