@@ -284,22 +284,26 @@ int Session::run(Host& host, const Program& program) {
     pc.setHost(&frames);
 
     int exitCode = 0;
+    // A run that ends in the middle of a game keeps its high score: the window
+    // closed, a signal, or a program error (nothing the player earned is lost
+    // to it). So does one that ends while "Game Over" is shown, before the
+    // game's own save at the end of that pause; saving again after that save
+    // writes the same score.
+    auto inAGame = [&g] { return g.demoMode == 0 && (g.lives > 0 || g.playerCount > 0); };
     bool keepHighScore = false;
     try {
         program(g);
     } catch (const ProgramExit& e) {
         exitCode = e.exitCode;
-        // Closing the window (or a signal) in the middle of a game keeps its
-        // high score; so does closing it while "Game Over" is shown, before
-        // the game's own save at the end of that pause. (Saving again after
-        // that save writes the same score.)
-        keepHighScore = g.demoMode == 0 && (g.lives > 0 || g.playerCount > 0);
+        keepHighScore = inAGame();
     } catch (const IllegalCall& e) {
         std::fprintf(stderr, "glorpak: %s\n", e.what());
         exitCode = 3;
+        keepHighScore = inAGame();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "glorpak: program error: %s\n", e.what());
         exitCode = 3;
+        keepHighScore = inAGame();
     }
     const bool hostEnded = endedBySession_ || inHostFrame_;
     // From here on nothing of the run reaches the host, the script or the recording.

@@ -194,6 +194,28 @@ TEST(StopSignal, DuringTheGameOverMessageKeepsTheHighScore) {
     EXPECT_EQ(store.substr(54, 6), "  4321");
 }
 
+// A program error in the middle of a game stops the program (exit code 3),
+// but the high score is kept first.
+TEST(StopSignal, AnIllegalCallInAGameStillKeepsTheHighScore) {
+    ScratchFolder folder;
+    RunOptions options;
+    options.storePath = folder.file("glorpak.sav");
+    const Outcome o = runSession(options, [](Game& g) {
+        loadHighScore(g);
+        g.playerCount = 1;
+        g.demoMode = 0;
+        g.lives = 2;
+        g.highScore = 2750;
+        g.pc.display.setVideoMode(VideoMode::Mode16);
+        g.pc.display.putImage(319, 199, g.images.BaseImage, PutAction::Xor);
+    });
+    EXPECT_EQ(o.exitCode, 3);
+    EXPECT_NE(o.err.find("glorpak: illegal call: putImage(319, 199"), std::string::npos) << o.err;
+    const std::string store = testing::readFile(folder.file("glorpak.sav"));
+    ASSERT_GE(store.size(), 60u) << "no store was written";
+    EXPECT_EQ(store.substr(54, 6), "  2750");
+}
+
 // The real program with every file it writes limited to `fileLimit` bytes, as
 // on a disk that fills up: writes past the limit fail (EFBIG). Its stderr
 // comes through a pipe, which the limit does not touch.
