@@ -161,10 +161,14 @@ protected:
         xdo("windowfocus --sync " + window_);
         xdo("key --window " + window_ + " space");
         if (!waitFor([&] { return recording().find(" up space\n") != std::string::npos; }, 5000ms)) return false;
-        std::this_thread::sleep_for(1500ms);
-        xdo("key --window " + window_ + " 1");
+        // The attract screen takes the 1 once it is up; a 1 in the game does
+        // nothing, so it is pressed again in case the first came too early.
+        for (int press = 0; press < 3; ++press) {
+            std::this_thread::sleep_for(1000ms);
+            xdo("key --window " + window_ + " 1");
+        }
         if (!waitFor([&] { return recording().find(" up 1\n") != std::string::npos; }, 5000ms)) return false;
-        std::this_thread::sleep_for(2500ms);  // the game's own start-up pauses
+        std::this_thread::sleep_for(2000ms);  // the game's own start-up pauses
         return true;
     }
 
