@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 
 #include "host/sdl/audio_queue.h"
@@ -12,6 +14,21 @@ namespace {
 
 constexpr int kBytesPerSample = 2;
 
+// ALSA prints its own complaints on stderr when there is no sound card, before
+// SDL gives up on it; the window says so itself, in one line. The library is
+// reached at run time, as SDL reaches it, so nothing links against it.
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAlsaErrors() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    static void* library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (library == nullptr) return;
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"))) {
+        set(&ignoreAlsaError);
+    }
+}
+
 }  // namespace
 
 AudioOut::~AudioOut() {
@@ -19,6 +36,7 @@ AudioOut::~AudioOut() {
 }
 
 bool AudioOut::open(std::string& error) {
+    quietAlsaErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return false;
