@@ -20,7 +20,7 @@ struct Parsing {
     std::vector<std::string> given;  // the options seen, for the checks at the end
 };
 
-struct OptionSpec {
+struct OptionRule {
     const char* name;
     const char* value;  // nullptr: a switch without a value
     const char* help;
@@ -36,8 +36,8 @@ std::optional<double> parsePositiveReal(const std::string& text) {
     return value;
 }
 
-const std::vector<OptionSpec>& optionSpecs() {
-    static const std::vector<OptionSpec> specs = {
+const std::vector<OptionRule>& optionRules() {
+    static const std::vector<OptionRule> rules = {
         {"--headless", nullptr, "run without a window, as fast as the machine allows",
          [](Parsing& p, const std::string&) {
              p.options.headless = true;
@@ -152,12 +152,12 @@ const std::vector<OptionSpec>& optionSpecs() {
              return std::string();
          }},
     };
-    return specs;
+    return rules;
 }
 
-const OptionSpec* findSpec(std::string_view name) {
-    for (const OptionSpec& spec : optionSpecs()) {
-        if (name == spec.name) return &spec;
+const OptionRule* findRule(std::string_view name) {
+    for (const OptionRule& rule : optionRules()) {
+        if (name == rule.name) return &rule;
     }
     return nullptr;
 }
@@ -225,30 +225,30 @@ ParsedCommandLine parseWords(const std::vector<std::string>& arguments) {
             inlineValue = name.substr(eq + 1);
             name.resize(eq);
         }
-        const OptionSpec* spec = findSpec(name);
-        if (spec == nullptr) {
+        const OptionRule* rule = findRule(name);
+        if (rule == nullptr) {
             result.error = "unknown option '" + word + "'";
             return result;
         }
         std::string value;
-        if (spec->value != nullptr) {
+        if (rule->value != nullptr) {
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < arguments.size()) {
                 value = arguments[++i];
             } else {
-                result.error = name + " needs a value " + spec->value;
+                result.error = name + " needs a value " + rule->value;
                 return result;
             }
             if (value.empty()) {
-                result.error = name + " needs a value " + spec->value;
+                result.error = name + " needs a value " + rule->value;
                 return result;
             }
         } else if (inlineValue) {
             result.error = name + " takes no value";
             return result;
         }
-        if (std::string error = spec->apply(p, value); !error.empty()) {
+        if (std::string error = rule->apply(p, value); !error.empty()) {
             result.error = error;
             return result;
         }
@@ -275,12 +275,12 @@ std::string usageText() {
     std::string text =
         "usage: glorpak [options] [NUMBER]\n"
         "  NUMBER                     the game's own command line: a number above 0 replaces the march delay\n";
-    for (const OptionSpec& spec : optionSpecs()) {
-        std::string left = std::string("  ") + spec.name;
-        if (spec.value != nullptr) left += std::string(" ") + spec.value;
+    for (const OptionRule& rule : optionRules()) {
+        std::string left = std::string("  ") + rule.name;
+        if (rule.value != nullptr) left += std::string(" ") + rule.value;
         if (left.size() < 29) left.resize(29, ' ');
         else left += ' ';
-        text += left + spec.help + "\n";
+        text += left + rule.help + "\n";
     }
     return text;
 }
