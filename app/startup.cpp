@@ -28,17 +28,21 @@ void startUp(Game& g) {
     g.pc.speaker.setBackgroundMode();
 }
 
-void mainLoop(Game& g) {
+void startGame(Game& g) {
     Display& d = g.pc.display;
+    d.locate(1, 7);
+    d.printText("      ", false);
+    d.locate(1, 35);
+    d.printText("      ", false);
+    setupWave(g);
+    startTurn(g);
+    g.marchPhase = 1;
+}
+
+void mainLoop(Game& g) {
     for (;;) {
         runAttractScreen(g);
-        d.locate(1, 7);
-        d.printText("      ", false);
-        d.locate(1, 35);
-        d.printText("      ", false);
-        setupWave(g);
-        startTurn(g);
-        g.marchPhase = 1;
+        startGame(g);
         while (g.lives > 0) marchSweep(g);
         endGame(g);
     }

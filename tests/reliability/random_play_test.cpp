@@ -30,17 +30,10 @@ struct Played {
 // The game's main loop, with the play rules checked after every sweep.
 void playChecked(Game& g, Played& played) {
     startUp(g);
-    Display& d = g.pc.display;
     for (;;) {
         runAttractScreen(g);
-        d.locate(1, 7);
-        d.printText("      ", false);
-        d.locate(1, 35);
-        d.printText("      ", false);
-        setupWave(g);
-        startTurn(g);
+        startGame(g);
         ++played.games;
-        g.marchPhase = 1;
         while (g.lives > 0) {
             marchSweep(g);
             ++played.sweeps;
