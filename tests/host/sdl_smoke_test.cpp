@@ -4,7 +4,6 @@
 // screenshot, and ESC to end it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,6 +19,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/virtual_screen.h"
 
 extern char** environ;
 
@@ -132,27 +133,9 @@ TEST(WindowSmoke, OpensShowsTheTitleScreenAndEndsOnEscape) {
     fs::remove_all(dir);
     fs::create_directories(dir);
 
-    // Xvfb picks a free display itself and writes its number to a pipe.
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const std::string screen =
-        std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
-    Child xvfb({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
-                "tcp", "-nolisten", "unix", "-listen", "unix"},
-               {}, &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    ASSERT_TRUE(xvfb.started());
-    std::string number;
-    pollfd pfd{fds[0], POLLIN, 0};
-    char ch = 0;
-    while (::poll(&pfd, 1, 10'000) > 0 && ::read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
-    ::close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    const std::string display = ":" + number;
+    testing::VirtualScreen screen(kScreenWidth, kScreenHeight);
+    ASSERT_FALSE(screen.display().empty()) << screen.problem();
+    const std::string display = screen.display();
 
     const std::vector<std::string> env = {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy",
                                           "HOME=" + dir.string(),

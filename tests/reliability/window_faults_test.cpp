@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "host/test_files.h"
+#include "support/virtual_screen.h"
 
 namespace glorpak {
 namespace {
@@ -93,44 +94,18 @@ int countLines(const std::string& text, const std::string& ending) {
     return n;
 }
 
-// One virtual X screen for all the tests here.
-class VirtualScreen {
-public:
-    VirtualScreen() {
-        if (!haveCommand("Xvfb") || !haveCommand("xdotool")) return;
-        for (int n = 91; n < 160 && display_.empty(); ++n) {
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            struct stat info {};
-            if (::stat(socket.c_str(), &info) == 0 || ::stat(lock.c_str(), &info) == 0) continue;
-            const std::string display = ":" + std::to_string(n);
-            pid_ = spawn({"Xvfb", display, "-screen", "0", "800x600x24", "-nolisten", "tcp"}, {}, "/", "/dev/null");
-            if (waitFor([&] { return ::stat(socket.c_str(), &info) == 0; }, 5000ms)) display_ = display;
-        }
-    }
-    ~VirtualScreen() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            waitExit(pid_, 5000ms);
-        }
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
 #ifdef GLORPAK_HAVE_SDL
 class WindowFaults : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { screen_ = new VirtualScreen; }
+    static void SetUpTestSuite() { screen_ = new testing::VirtualScreen(800, 600); }
     static void TearDownTestSuite() {
         delete screen_;
         screen_ = nullptr;
     }
     void SetUp() override {
-        if (screen_->display().empty()) GTEST_SKIP() << "no Xvfb or xdotool here";
+        if (!testing::VirtualScreen::onPath("Xvfb") || !testing::VirtualScreen::onPath("xdotool"))
+            GTEST_SKIP() << "Xvfb or xdotool is not installed (tools/setup.sh installs them)";
+        ASSERT_FALSE(screen_->display().empty()) << screen_->problem();
     }
 
     // xdotool on the virtual screen; its output.
@@ -172,11 +147,11 @@ protected:
         return true;
     }
 
-    static VirtualScreen* screen_;
+    static testing::VirtualScreen* screen_;
     ScratchFolder folder_;
     std::string window_;
 };
-VirtualScreen* WindowFaults::screen_ = nullptr;
+testing::VirtualScreen* WindowFaults::screen_ = nullptr;
 
 TEST_F(WindowFaults, ASignalInTheMiddleOfAGameKeepsTheHighScore) {
     for (const int signal : {SIGTERM, SIGINT}) {
