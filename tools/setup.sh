@@ -3,7 +3,7 @@
 # already installed. Uses sudo when not run as root.
 set -eu
 PACKAGES="make cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev \
-seabios xvfb xdotool x11-apps imagemagick clang libclang-rt-14-dev python3 time"
+seabios xvfb xdotool x11-apps openbox imagemagick clang libclang-rt-14-dev python3 time"
 missing=""
 for p in $PACKAGES; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -197,6 +197,94 @@ TEST(WindowSmoke, OpensShowsTheTitleScreenAndEndsOnEscape) {
     fs::remove_all(dir);
 }
 
+// The whole X screen as RGB bytes, row by row.
+std::vector<unsigned char> grabScreen(const std::string& display, const fs::path& file) {
+    const std::string command =
+        "DISPLAY=" + display + " import -window root -depth 8 rgb:" + file.string();
+    if (std::system(command.c_str()) != 0) return {};
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Full screen needs a window manager to grant it; with one, the picture keeps
+// its 4:3 shape on a 5:4 screen (1280x960, black bars of 32 rows above and
+// below) and Alt+Enter goes back to the 960x720 window.
+TEST(WindowSmoke, FullScreenKeepsTheShapeAndAltEnterLeavesIt) {
+    for (const char* tool : {"Xvfb", "xdotool", "import", "openbox"}) {
+        if (!onPath(tool))
+            GTEST_SKIP() << tool << " is not installed: the full-screen test needs "
+                         << "Xvfb, xdotool, ImageMagick and openbox (tools/setup.sh installs them)";
+    }
+    constexpr int kWidth = 1280, kHeight = 1024;
+    const fs::path dir =
+        fs::temp_directory_path() / ("glorpak-fullscreen-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    testing::VirtualScreen screen(kWidth, kHeight);
+    ASSERT_FALSE(screen.display().empty()) << screen.problem();
+    const std::string display = screen.display();
+    const std::string x = "DISPLAY=" + display + " ";
+    Child manager({"openbox", "--sm-disable"}, {"DISPLAY=" + display, "HOME=" + dir.string()});
+    ASSERT_TRUE(manager.started());
+    std::this_thread::sleep_for(300ms);  // openbox takes the screen before the game asks it
+
+    Child game({GLORPAK_BINARY, "--fullscreen", "--adapter", "vga", "--speed", "medium",
+                "--store", (dir / "store.sav").string()},
+               {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "HOME=" + dir.string(),
+                "XDG_DATA_HOME=" + (dir / "data").string()});
+    ASSERT_TRUE(game.started());
+    const auto geometry = [&x] {
+        return capture(x + "xdotool search --name '^GLORPAK$' getwindowgeometry %@ 2>/dev/null");
+    };
+
+    // The title screen's blue paper reaches every edge of the 4:3 picture.
+    const auto blue = [](const std::vector<unsigned char>& rgb, int px, int py) {
+        const std::size_t at = (static_cast<std::size_t>(py) * kWidth + px) * 3;
+        return rgb[at] == 0 && rgb[at + 1] == 0 && rgb[at + 2] == 0xAA;
+    };
+    const auto black = [](const std::vector<unsigned char>& rgb, int px, int py) {
+        const std::size_t at = (static_cast<std::size_t>(py) * kWidth + px) * 3;
+        return rgb[at] == 0 && rgb[at + 1] == 0 && rgb[at + 2] == 0;
+    };
+    std::vector<unsigned char> rgb;
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(50ms);
+        ASSERT_FALSE(game.waitExit(0ms).has_value()) << "the game ended early";
+        rgb = grabScreen(display, dir / "screen.rgb");
+        ASSERT_EQ(rgb.size(), static_cast<std::size_t>(kWidth * kHeight * 3));
+        if (blue(rgb, 5, 500) && blue(rgb, kWidth - 6, 500)) break;
+    }
+    EXPECT_NE(geometry().find("Geometry: 1280x1024"), std::string::npos) << geometry();
+    for (int px : {0, 5, kWidth / 2, kWidth - 6, kWidth - 1}) {
+        // Rows 32 and 991 are the picture's own edge rows, which the smooth
+        // step may blend with the bars; every row between them is paper.
+        for (int py = 0; py < 31; ++py) ASSERT_TRUE(black(rgb, px, py)) << px << "," << py;
+        for (int py = 993; py < kHeight; ++py) ASSERT_TRUE(black(rgb, px, py)) << px << "," << py;
+    }
+    for (int px : {0, 5, kWidth - 6, kWidth - 1}) {
+        for (int py = 33; py <= 990; ++py) ASSERT_TRUE(blue(rgb, px, py)) << px << "," << py;
+    }
+
+    // Alt+Enter: back to the window of the default size.
+    ASSERT_EQ(std::system((x + "xdotool key alt+Return").c_str()), 0);
+    std::string seen;
+    for (int i = 0; i < 60; ++i) {
+        std::this_thread::sleep_for(50ms);
+        seen = geometry();
+        if (seen.find("Geometry: 960x720") != std::string::npos) break;
+    }
+    EXPECT_NE(seen.find("Geometry: 960x720"), std::string::npos) << seen;
+
+    std::optional<int> code;
+    for (int press = 0; press < 5 && !code; ++press) {
+        ASSERT_EQ(std::system((x + "xdotool key Escape").c_str()), 0);
+        code = game.waitExit(1s);
+    }
+    ASSERT_TRUE(code.has_value()) << "the game did not end after five presses of ESC";
+    EXPECT_EQ(*code, 0);
+    fs::remove_all(dir);
+}
+
 TEST(WindowSmoke, WithoutADisplayItSaysSoSuggestsHeadlessAndEndsWithCode2) {
     const fs::path dir =
         fs::temp_directory_path() / ("glorpak-nodisplay-" + std::to_string(::getpid()));
