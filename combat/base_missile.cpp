@@ -111,8 +111,11 @@ void stepMissile(Game& g) {
     if (g.shotReady != 0) return;
     // 2. Off the screen first, so only other objects are read at its tip.
     putShot(g);
-    // 3.
-    const bool struck = d.pixelAt(g.shotX, g.shotY) > 0 || d.pixelAt(g.shotX, g.shotY + 1) > 0;
+    // 3. Both pixels at the tip are read every step, even when the first is
+    // already lit: each read is a PC operation and takes its time.
+    const int tip = d.pixelAt(g.shotX, g.shotY);
+    const int belowTip = d.pixelAt(g.shotX, g.shotY + 1);
+    const bool struck = tip > 0 || belowTip > 0;
     if (struck) {
         // 4.1 The cell uses the current origin, even for an invader the sweep
         // has not yet redrawn; such a one is found one step off and flown past.

@@ -79,8 +79,11 @@ void moveBomb(Game& g, int column) {
     }
 
     // The bomb is off the screen while the probes are read, so only other
-    // objects count.
-    if (d.pixelAt(x, y + 4) > 0 || d.pixelAt(x, y + 6) > 0) {
+    // objects count. Both are read every fall, even when the upper one is
+    // already lit: each read is a PC operation and takes its time.
+    const int upperProbe = d.pixelAt(x, y + 4);
+    const int lowerProbe = d.pixelAt(x, y + 6);
+    if (upperProbe > 0 || lowerProbe > 0) {
         // The slot is freed first: the Base's destruction clears all the other
         // bombs, and this one must not be drawn back by that.
         g.bombActive[column] = 0;

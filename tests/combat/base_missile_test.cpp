@@ -210,6 +210,25 @@ TEST(StepMissile, MidFieldAPixelThatIsNoLiveInvaderIsFlownPast) {
     EXPECT_EQ(d.pixel(100, 101), 9 ^ kVgaShotColor) << "drawn over it with Xor";
 }
 
+TEST(StepMissile, ReadsBothPixelsAtItsTipWhicheverIsLit) {
+    // The two probe pixels are always both read: a lit tip costs the step the
+    // same PC operations as a lit pixel below it, or none lit at all.
+    std::vector<std::uint64_t> operations;
+    for (int litY : {0, 100, 101}) {
+        Rig rig;
+        Game& g = rig.g;
+        g.shotStep = 2;
+        if (litY != 0) g.pc.display.plot(100, litY, 9);  // no Formation stands here
+        aimMissileAt(g, g.images.ShotImage, 100, 100);
+        const std::uint64_t before = g.pc.boundaryCount();
+        stepMissile(g);
+        operations.push_back(g.pc.boundaryCount() - before);
+        EXPECT_EQ(g.shotY, 98) << litY;
+    }
+    EXPECT_EQ(operations[1], operations[0]) << "tip lit";
+    EXPECT_EQ(operations[2], operations[0]) << "pixel below the tip lit";
+}
+
 // --- striking invaders ---
 
 // A one-player game, its first wave standing at (30, 45) as the first sweep found it.

@@ -222,6 +222,24 @@ TEST_F(Bombs, AShieldPixelUnderEitherProbeCutsAHole) {
     }
 }
 
+TEST_F(Bombs, BothProbesAreReadWhicheverMeetsTheShield) {
+    // A shield pixel at the upper probe costs the fall the same PC operations
+    // as one at the lower probe: both pixels below the bomb are always read.
+    std::vector<std::uint64_t> operations;
+    for (int dy : {4, 6}) {
+        Rig fresh{2, "m"};
+        Game& h = fresh.g;
+        playerOneInPlay(h);
+        fresh.pc.display.plot(100, 130 + dy, 7);
+        placeBomb(h, 6, 100, 130);
+        const std::uint64_t before = fresh.pc.boundaryCount();
+        moveBomb(h, 6);
+        operations.push_back(fresh.pc.boundaryCount() - before);
+        EXPECT_EQ(h.bombActive[6], 0) << dy;
+    }
+    EXPECT_EQ(operations[0], operations[1]);
+}
+
 TEST_F(Bombs, TheHoleIsTheBoxAndTwoCircles) {
     const int x = 100, y = 140;
     d.fillBox(80, 144, 120, 165, 7);  // a solid shield below the bomb
