@@ -20,8 +20,10 @@ void Speaker::sound(int frequency, float ticks) {
         waitingStarts_.pop_front();
     }
     // A request that finds the queue full holds the game until the playing
-    // tone has ended and the next one has started.
-    if (background_ && static_cast<int>(waitingStarts_.size()) >= kQueueCapacity) {
+    // tone has ended and the next one has started. The timer's handler may run
+    // during that wait and take the room with tones of its own; then the
+    // request finds the queue full again and waits for the next start.
+    while (background_ && static_cast<int>(waitingStarts_.size()) >= kQueueCapacity) {
         pc_.waitUntil(waitingStarts_.front());
         while (!waitingStarts_.empty() && waitingStarts_.front() <= pc_.clock.now()) {
             waitingStarts_.pop_front();

@@ -65,3 +65,35 @@ TEST(Speaker, TrimmingForgetsPlayedTonesButKeepsTheCount) {
 
 }  // namespace
 }  // namespace glorpak
+
+namespace glorpak {
+namespace {
+
+// The periodic timer may fall due while a request waits for room in the queue;
+// its handler's own tones take the room that opened, so the waiting request
+// must wait again: never more than 38 tones wait besides the one playing.
+TEST(Speaker, ATimerHandlerThatSoundsDuringAFullQueueWaitNeverLeavesMoreThan38Waiting) {
+    Pc pc;
+    pc.costs.sound = 0;
+    pc.costs.portAccess = 0;
+    pc.speaker.setBackgroundMode();
+    const std::int64_t tick = Clock::tickStart(1);  // one tick of 1/18.2 s, rounded up
+    for (int i = 0; i < 39; ++i) pc.speaker.sound(1000 + i, 1.0f);  // 1 playing + 38 waiting
+    pc.setTimerHandler([&] {
+        pc.disableTimer();  // once only
+        for (int f : {1000, 2000, 3000}) pc.speaker.sound(f, 0.035f);
+    });
+    pc.armTimer(tick / 2);  // falls due while the next request waits
+    pc.speaker.sound(440, 1.0f);
+    const auto& s = pc.speaker.schedule();
+    ASSERT_EQ(s.size(), 43u);
+    EXPECT_EQ(s[42].frequency, 440);  // the handler's tones came first
+    int waiting = 0;
+    for (const Tone& t : s) waiting += t.startNs > pc.clock.now() ? 1 : 0;
+    EXPECT_EQ(waiting, 38);
+    // Four tones had to start: three for the handler's requests, one for this one.
+    EXPECT_EQ(pc.clock.now(), s[4].startNs);
+}
+
+}  // namespace
+}  // namespace glorpak
