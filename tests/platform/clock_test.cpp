@@ -73,6 +73,20 @@ TEST(Clock, WaitSecondsAcrossMidnightEnds) {
     EXPECT_LT(pc.clock.timerSeconds(), 2.0f);
 }
 
+TEST(Clock, ATimerEventDueDuringWaitSecondsRunsAtItsTimeAndTheWaitStillEndsOnItsTick) {
+    const std::int64_t start = Clock::tickStart(1000) + 1000;
+    Pc pc(at(start));
+    pc.costs.timerRead = 0;
+    pc.costs.portAccess = 0;
+    std::vector<std::int64_t> firedAt;
+    pc.setTimerHandler([&] { firedAt.push_back(pc.clock.now()); });
+    pc.armTimer(kSecond * 7 / 10);
+    pc.waitSeconds(1.0f);  // 18.2 ticks: ends on the 19th tick after a start just past one
+    ASSERT_EQ(firedAt.size(), 1u);
+    EXPECT_EQ(firedAt[0], start + kSecond * 7 / 10);
+    EXPECT_EQ(pc.clock.now(), Clock::tickStart(1019));
+}
+
 TEST(Clock, SleepSecondsLastsWholeSecondsUnlessAKeyOrTheTimerEndsIt) {
     {
         Pc pc;

@@ -185,6 +185,26 @@ TEST_F(DisplayTest, AfterTheModeIsSetTextIsColour15InMode16AndColour3InMode4) {
     }
 }
 
+TEST_F(DisplayTest, SettingAModeBlanksThePixelsAndResetsCursorColoursAndPalette) {
+    struct Case {
+        VideoMode mode;
+        int ink;
+    };
+    for (const Case& c : {Case{VideoMode::Mode4, 3}, Case{VideoMode::Mode16, 15}, Case{VideoMode::Mode256, 15}}) {
+        d.setVideoMode(VideoMode::Mode16);
+        d.fillBox(0, 0, 319, 199, 9);
+        d.setTextColor(4, 6);  // text colour 4, colour 6 shown for 0
+        d.locate(12, 20);
+        d.setVideoMode(c.mode);
+        EXPECT_TRUE(nonZeroPixels().empty());
+        EXPECT_EQ(d.cursorRow(), 1);
+        EXPECT_EQ(d.cursorColumn(), 1);
+        EXPECT_EQ(d.textInk(), c.ink);
+        EXPECT_EQ(d.zeroColor(), 0);
+        EXPECT_EQ(d.background(), 0);
+    }
+}
+
 TEST_F(DisplayTest, SetTextColorMeansSomethingDifferentInEachMode) {
     d.setVideoMode(VideoMode::Mode4);
     d.setTextColor(14);
