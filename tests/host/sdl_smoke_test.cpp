@@ -164,7 +164,7 @@ TEST(WindowSmoke, OpensShowsTheTitleScreenAndEndsOnEscape) {
     // The title screen: white on blue, the box and the prompt white on red.
     const fs::path shot = dir / "screen.rgb";
     Counts counts;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 200; ++i) {
         std::this_thread::sleep_for(50ms);
         ASSERT_EQ(std::system((x + "import -window root -depth 8 rgb:" + shot.string()).c_str()),
                   0);
@@ -187,12 +187,12 @@ TEST(WindowSmoke, OpensShowsTheTitleScreenAndEndsOnEscape) {
     // have been made anew once the kind of drawing was known, so the key
     // goes to the one that shows the picture now.
     std::optional<int> code;
-    for (int press = 0; press < 5 && !code; ++press) {
+    for (int press = 0; press < 10 && !code; ++press) {
         window = findWindow();
         ASSERT_EQ(std::system((x + "xdotool key --window " + window + " Escape").c_str()), 0);
-        code = game.waitExit(1s);
+        code = game.waitExit(2s);
     }
-    ASSERT_TRUE(code.has_value()) << "the game did not end after five presses of ESC";
+    ASSERT_TRUE(code.has_value()) << "the game did not end after ten presses of ESC";
     EXPECT_EQ(*code, 0);
     fs::remove_all(dir);
 }
@@ -276,11 +276,11 @@ TEST(WindowSmoke, FullScreenKeepsTheShapeAndAltEnterLeavesIt) {
     EXPECT_NE(seen.find("Geometry: 960x720"), std::string::npos) << seen;
 
     std::optional<int> code;
-    for (int press = 0; press < 5 && !code; ++press) {
+    for (int press = 0; press < 10 && !code; ++press) {
         ASSERT_EQ(std::system((x + "xdotool key Escape").c_str()), 0);
-        code = game.waitExit(1s);
+        code = game.waitExit(2s);
     }
-    ASSERT_TRUE(code.has_value()) << "the game did not end after five presses of ESC";
+    ASSERT_TRUE(code.has_value()) << "the game did not end after ten presses of ESC";
     EXPECT_EQ(*code, 0);
     fs::remove_all(dir);
 }

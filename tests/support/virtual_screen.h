@@ -1,6 +1,7 @@
 #pragma once
 // An X server of the test's own (Xvfb) for the tests that look at the real
-// window from outside.
+// window from outside. It never resets (see below), so a program started on it
+// is not turned away while the test's own X tools come and go.
 //
 // The display number is chosen with care. X clients on Linux try the
 // abstract socket "@/tmp/.X11-unix/X<n>" before the socket file, and abstract
@@ -111,8 +112,11 @@ class VirtualScreen {
             ::dup2(out, 1);
             ::dup2(err, 2);
             const std::string screen = std::to_string(width_) + "x" + std::to_string(height_) + "x24";
+            // -noreset: by default the server starts afresh whenever its last
+            // client leaves (our probe, an xdotool call), and a program that
+            // connects at that moment is turned away.
             ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-                     "tcp", static_cast<char*>(nullptr));
+                     "tcp", "-noreset", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         if (pid_ < 0) {
@@ -129,7 +133,10 @@ class VirtualScreen {
                 break;
             }
             const std::string seen = geometry(display);
-            if (seen == wanted) {
+            // An Xvfb of another test program that took the same number at the
+            // same moment answers with the same size, while ours, refused the
+            // lock, has ended: the screen is ours only if our server still runs.
+            if (seen == wanted && ::waitpid(pid_, &status, WNOHANG) == 0) {
                 display_ = display;
                 return;
             }
