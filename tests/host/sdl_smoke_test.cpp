@@ -33,10 +33,6 @@ using namespace std::chrono_literals;
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 
-bool onPath(const std::string& program) {
-    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 // A child process started with extra environment variables (which replace
 // those of the same name); ended (by its own pid) if still running when it
 // goes out of scope.
@@ -88,14 +84,36 @@ class Child {
     bool exited_ = false;
 };
 
-std::string capture(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
-        ::pclose(p);
+// The id of the game's window on `display`; empty while there is none. The
+// window may be made anew once the kind of drawing is known, so the newest counts.
+std::string findWindow(const std::string& display) {
+    std::string id = testing::commandOutput(
+        "DISPLAY=" + display + " xdotool search --name '^GLORPAK$' 2>/dev/null | tail -1");
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+    return id;
+}
+
+// The whole X screen as RGB bytes, row by row; empty when it cannot be read.
+std::vector<unsigned char> grabScreen(const std::string& display, const fs::path& file) {
+    const std::string command =
+        "DISPLAY=" + display + " import -window root -depth 8 rgb:" + file.string();
+    if (std::system(command.c_str()) != 0) return {};
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The title screen throws away keys typed while it is still being set up, so
+// a key sent the moment the picture shows may be lost, as it would be for a
+// person: ESC is pressed again, into the window that shows the picture now,
+// until the program ends. Its exit code; none after ten presses.
+std::optional<int> endWithEscape(Child& game, const std::string& display) {
+    for (int press = 0; press < 10; ++press) {
+        const std::string command =
+            "DISPLAY=" + display + " xdotool key --window " + findWindow(display) + " Escape";
+        if (std::system(command.c_str()) != 0) return std::nullopt;
+        if (const std::optional<int> code = game.waitExit(2s)) return code;
     }
-    return out;
+    return std::nullopt;
 }
 
 struct Counts {
@@ -124,7 +142,7 @@ Counts countColors(const std::vector<unsigned char>& rgb) {
 
 TEST(WindowSmoke, OpensShowsTheTitleScreenAndEndsOnEscape) {
     for (const char* tool : {"Xvfb", "xdotool", "import"}) {
-        if (!onPath(tool))
+        if (!testing::commandOnPath(tool))
             GTEST_SKIP() << tool << " is not installed: the window smoke test needs "
                          << "Xvfb, xdotool and ImageMagick (tools/setup.sh installs them)";
     }
@@ -145,15 +163,9 @@ TEST(WindowSmoke, OpensShowsTheTitleScreenAndEndsOnEscape) {
                env);
     ASSERT_TRUE(game.started());
 
-    const std::string x = "DISPLAY=" + display + " ";
-    const auto findWindow = [&x] {
-        std::string id = capture(x + "xdotool search --name '^GLORPAK$' 2>/dev/null | tail -1");
-        while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
-        return id;
-    };
     std::string window;
     for (int i = 0; i < 200 && window.empty(); ++i) {
-        window = findWindow();
+        window = findWindow(display);
         if (window.empty()) {
             ASSERT_FALSE(game.waitExit(50ms).has_value())
                 << "the game ended before its window opened";
@@ -166,10 +178,7 @@ TEST(WindowSmoke, OpensShowsTheTitleScreenAndEndsOnEscape) {
     Counts counts;
     for (int i = 0; i < 200; ++i) {
         std::this_thread::sleep_for(50ms);
-        ASSERT_EQ(std::system((x + "import -window root -depth 8 rgb:" + shot.string()).c_str()),
-                  0);
-        std::ifstream in(shot, std::ios::binary);
-        const std::vector<unsigned char> rgb((std::istreambuf_iterator<char>(in)), {});
+        const std::vector<unsigned char> rgb = grabScreen(display, shot);
         ASSERT_EQ(rgb.size(), static_cast<std::size_t>(kScreenWidth * kScreenHeight * 3));
         counts = countColors(rgb);
         if (counts.blue > 0 && counts.red > 0) break;
@@ -181,29 +190,10 @@ TEST(WindowSmoke, OpensShowsTheTitleScreenAndEndsOnEscape) {
     EXPECT_LT(counts.red, windowArea / 5) << "red " << counts.red;
     EXPECT_GT(counts.other, 0) << "no text drawn";
 
-    // The title screen throws away keys typed while it is still being set up,
-    // so a key sent the moment the picture shows may be lost, as it would be
-    // for a person: press again until the program ends. The window may also
-    // have been made anew once the kind of drawing was known, so the key
-    // goes to the one that shows the picture now.
-    std::optional<int> code;
-    for (int press = 0; press < 10 && !code; ++press) {
-        window = findWindow();
-        ASSERT_EQ(std::system((x + "xdotool key --window " + window + " Escape").c_str()), 0);
-        code = game.waitExit(2s);
-    }
+    const std::optional<int> code = endWithEscape(game, display);
     ASSERT_TRUE(code.has_value()) << "the game did not end after ten presses of ESC";
     EXPECT_EQ(*code, 0);
     fs::remove_all(dir);
-}
-
-// The whole X screen as RGB bytes, row by row.
-std::vector<unsigned char> grabScreen(const std::string& display, const fs::path& file) {
-    const std::string command =
-        "DISPLAY=" + display + " import -window root -depth 8 rgb:" + file.string();
-    if (std::system(command.c_str()) != 0) return {};
-    std::ifstream in(file, std::ios::binary);
-    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), {});
 }
 
 // Full screen needs a window manager to grant it; with one, the picture keeps
@@ -211,7 +201,7 @@ std::vector<unsigned char> grabScreen(const std::string& display, const fs::path
 // below) and Alt+Enter goes back to the 960x720 window.
 TEST(WindowSmoke, FullScreenKeepsTheShapeAndAltEnterLeavesIt) {
     for (const char* tool : {"Xvfb", "xdotool", "import", "openbox"}) {
-        if (!onPath(tool))
+        if (!testing::commandOnPath(tool))
             GTEST_SKIP() << tool << " is not installed: the full-screen test needs "
                          << "Xvfb, xdotool, ImageMagick and openbox (tools/setup.sh installs them)";
     }
@@ -228,41 +218,41 @@ TEST(WindowSmoke, FullScreenKeepsTheShapeAndAltEnterLeavesIt) {
     ASSERT_TRUE(manager.started());
     std::this_thread::sleep_for(300ms);  // openbox takes the screen before the game asks it
 
-    Child game({GLORPAK_BINARY, "--fullscreen", "--adapter", "vga", "--speed", "medium",
-                "--store", (dir / "store.sav").string()},
+    Child game({GLORPAK_BINARY, "--fullscreen", "--adapter", "vga", "--speed", "medium", "--store",
+                (dir / "store.sav").string()},
                {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "HOME=" + dir.string(),
                 "XDG_DATA_HOME=" + (dir / "data").string()});
     ASSERT_TRUE(game.started());
     const auto geometry = [&x] {
-        return capture(x + "xdotool search --name '^GLORPAK$' getwindowgeometry %@ 2>/dev/null");
+        return testing::commandOutput(
+            x + "xdotool search --name '^GLORPAK$' getwindowgeometry %@ 2>/dev/null");
     };
 
     // The title screen's blue paper reaches every edge of the 4:3 picture.
-    const auto blue = [](const std::vector<unsigned char>& rgb, int px, int py) {
+    const auto colorAt = [](const std::vector<unsigned char>& rgb, int px, int py) {
         const std::size_t at = (static_cast<std::size_t>(py) * kWidth + px) * 3;
-        return rgb[at] == 0 && rgb[at + 1] == 0 && rgb[at + 2] == 0xAA;
+        return rgb[at] << 16 | rgb[at + 1] << 8 | rgb[at + 2];
     };
-    const auto black = [](const std::vector<unsigned char>& rgb, int px, int py) {
-        const std::size_t at = (static_cast<std::size_t>(py) * kWidth + px) * 3;
-        return rgb[at] == 0 && rgb[at + 1] == 0 && rgb[at + 2] == 0;
-    };
+    constexpr int kPaper = 0x0000AA, kBar = 0x000000;
     std::vector<unsigned char> rgb;
     for (int i = 0; i < 100; ++i) {
         std::this_thread::sleep_for(50ms);
         ASSERT_FALSE(game.waitExit(0ms).has_value()) << "the game ended early";
         rgb = grabScreen(display, dir / "screen.rgb");
         ASSERT_EQ(rgb.size(), static_cast<std::size_t>(kWidth * kHeight * 3));
-        if (blue(rgb, 5, 500) && blue(rgb, kWidth - 6, 500)) break;
+        if (colorAt(rgb, 5, 500) == kPaper && colorAt(rgb, kWidth - 6, 500) == kPaper) break;
     }
     EXPECT_NE(geometry().find("Geometry: 1280x1024"), std::string::npos) << geometry();
     for (int px : {0, 5, kWidth / 2, kWidth - 6, kWidth - 1}) {
         // Rows 32 and 991 are the picture's own edge rows, which the smooth
         // step may blend with the bars; every row between them is paper.
-        for (int py = 0; py < 31; ++py) ASSERT_TRUE(black(rgb, px, py)) << px << "," << py;
-        for (int py = 993; py < kHeight; ++py) ASSERT_TRUE(black(rgb, px, py)) << px << "," << py;
+        for (int py = 0; py < 31; ++py) ASSERT_EQ(colorAt(rgb, px, py), kBar) << px << "," << py;
+        for (int py = 993; py < kHeight; ++py)
+            ASSERT_EQ(colorAt(rgb, px, py), kBar) << px << "," << py;
     }
     for (int px : {0, 5, kWidth - 6, kWidth - 1}) {
-        for (int py = 33; py <= 990; ++py) ASSERT_TRUE(blue(rgb, px, py)) << px << "," << py;
+        for (int py = 33; py <= 990; ++py)
+            ASSERT_EQ(colorAt(rgb, px, py), kPaper) << px << "," << py;
     }
 
     // Alt+Enter: back to the window of the default size.
@@ -275,11 +265,7 @@ TEST(WindowSmoke, FullScreenKeepsTheShapeAndAltEnterLeavesIt) {
     }
     EXPECT_NE(seen.find("Geometry: 960x720"), std::string::npos) << seen;
 
-    std::optional<int> code;
-    for (int press = 0; press < 10 && !code; ++press) {
-        ASSERT_EQ(std::system((x + "xdotool key Escape").c_str()), 0);
-        code = game.waitExit(2s);
-    }
+    const std::optional<int> code = endWithEscape(game, display);
     ASSERT_TRUE(code.has_value()) << "the game did not end after ten presses of ESC";
     EXPECT_EQ(*code, 0);
     fs::remove_all(dir);

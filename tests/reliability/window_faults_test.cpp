@@ -30,10 +30,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing::ScratchFolder;
 
-bool haveCommand(const std::string& name) {
-    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 // Starts a program with extra environment variables and its output in files.
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& folder,
             const std::string& errFile) {
@@ -103,7 +99,7 @@ protected:
         screen_ = nullptr;
     }
     void SetUp() override {
-        if (!testing::VirtualScreen::onPath("Xvfb") || !testing::VirtualScreen::onPath("xdotool"))
+        if (!testing::commandOnPath("Xvfb") || !testing::commandOnPath("xdotool"))
             GTEST_SKIP() << "Xvfb or xdotool is not installed (tools/setup.sh installs them)";
         ASSERT_FALSE(screen_->display().empty()) << screen_->problem();
     }
@@ -111,12 +107,7 @@ protected:
     // xdotool on the virtual screen; its output.
     std::string xdo(const std::string& arguments) const {
         const std::string command = "DISPLAY=" + screen_->display() + " timeout 20 xdotool " + arguments + " 2>/dev/null";
-        std::string out;
-        if (FILE* p = ::popen(command.c_str(), "r")) {
-            char buffer[256];
-            while (std::fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
-            ::pclose(p);
-        }
+        std::string out = testing::commandOutput(command);
         while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
         return out;
     }
@@ -171,7 +162,7 @@ TEST_F(WindowFaults, ASignalInTheMiddleOfAGameKeepsTheHighScore) {
 }
 
 TEST_F(WindowFaults, LosingTheFocusWithAKeyHeldLetsTheKeyGo) {
-    if (!haveCommand("xeyes")) GTEST_SKIP() << "no second window to give the focus to (xeyes)";
+    if (!testing::commandOnPath("xeyes")) GTEST_SKIP() << "no second window to give the focus to (xeyes)";
     const pid_t other = spawn({"xeyes", "-geometry", "80x80+700+500"}, {"DISPLAY=" + screen_->display()}, "/", "/dev/null");
     const std::string otherWindow = xdo("search --sync --name xeyes");
     const pid_t game = startGame();

@@ -33,11 +33,27 @@
 
 namespace glorpak::testing {
 
+// Whether a program of that name is on the PATH.
+inline bool commandOnPath(const std::string& program) {
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// What a shell command prints on its standard output.
+inline std::string commandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
+        ::pclose(p);
+    }
+    return out;
+}
+
 class VirtualScreen {
   public:
     VirtualScreen(int width, int height) : width_(width), height_(height) {
         for (const char* tool : {"Xvfb", "xdotool"}) {
-            if (!onPath(tool)) {
+            if (!commandOnPath(tool)) {
                 problem_ = std::string(tool) + " is not installed (tools/setup.sh installs it)";
                 return;
             }
@@ -65,21 +81,11 @@ class VirtualScreen {
     // Why there is no screen, with what Xvfb said last.
     const std::string& problem() const { return problem_; }
 
-    static bool onPath(const std::string& program) {
-        return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-    }
-
   private:
     // The screen size as an X client on `display` sees it; empty when none answers.
     static std::string geometry(const std::string& display) {
-        std::string out;
-        const std::string command =
-            "DISPLAY=" + display + " timeout 5 xdotool getdisplaygeometry 2>/dev/null";
-        if (FILE* p = ::popen(command.c_str(), "r")) {
-            char buffer[128];
-            while (std::fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
-            ::pclose(p);
-        }
+        std::string out = commandOutput("DISPLAY=" + display +
+                                        " timeout 5 xdotool getdisplaygeometry 2>/dev/null");
         while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
         return out;
     }
@@ -92,7 +98,8 @@ class VirtualScreen {
         address.sun_family = AF_UNIX;
         const std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
         std::memcpy(address.sun_path + 1, name.data(), name.size());
-        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        const auto length =
+            static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
         const bool taken = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
         ::close(fd);
         return taken;
@@ -111,7 +118,8 @@ class VirtualScreen {
             const int out = ::open("/dev/null", O_WRONLY);
             ::dup2(out, 1);
             ::dup2(err, 2);
-            const std::string screen = std::to_string(width_) + "x" + std::to_string(height_) + "x24";
+            const std::string screen =
+                std::to_string(width_) + "x" + std::to_string(height_) + "x24";
             // -noreset: by default the server starts afresh whenever its last
             // client leaves (our probe, an xdotool call), and a program that
             // connects at that moment is turned away.
