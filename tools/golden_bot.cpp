@@ -56,7 +56,8 @@ struct Plan {
     const char* arguments;      // the game's own command line
     int players;
     double watchDemoSeconds;    // the demonstration game is watched this long first
-    double carelessAfterSeconds;  // from this long into a turn, bombs are no longer dodged
+    double carelessAfterSeconds;  // from this long into a turn, bombs are sought instead of dodged
+    bool carelessOnlyAfterMysteryHit;
     bool mouseAfterFirstLoss;   // plays with the mouse once a Base has been lost
     bool toggleSound;           // switches the sound off and on again during play
     bool quitWhenDone;          // ends the game with Q once the goals are met
@@ -72,14 +73,14 @@ constexpr std::int64_t hms(int h, int m, int s) { return (std::int64_t{h} * 3600
 const Plan kPlans[] = {
     // One player, well played: two cleared waves and the bonus base, then
     // Bases lost once the player stops dodging.
-    {"vga", 2, "m", 20240611, hms(9, 30, 0), "", 1, 0, 150, false, false, false,
+    {"vga", 2, "m", 20240611, hms(9, 30, 0), "", 1, 0, 150, false, false, false, false,
      2, true, false, false, false, 2, 420},
     // Two players taking turns, the MysteryShip hit, until both are out.
-    {"ega", 1, "f", 77, hms(21, 5, 17), "2", 2, 0, 15, false, false, false,
+    {"ega", 1, "f", 77, hms(21, 5, 17), "2", 2, 0, 15, true, false, false, false,
      0, false, true, true, true, 3, 420},
     // The demonstration game first; then one player, the MysteryShip hit, the
     // mouse after the first lost Base, the sound off and on, the game ended with Q.
-    {"cga", 0, "s", 4242, hms(0, 0, 5), "", 1, 12, 60, true, true, true,
+    {"cga", 0, "s", 4242, hms(0, 0, 5), "", 1, 12, 40, false, true, true, true,
      0, false, true, false, true, 1, 420},
 };
 
@@ -129,9 +130,10 @@ public:
 
     void report(std::FILE* out) const {
         std::fprintf(out,
-                     "%s: %d hits, bombs %s, shield hole %s, %d Bases lost, MysteryShip seen %s, hit %d, "
-                     "waves cleared %d, bonus %s, turn changes %d, game over %s, best score %d\n",
-                     plan_.name, hits_, yes(bombSeen_), yes(shieldHole_), lostBases_, yes(mysterySeen_),
+                     "%s: invaders hit %d (%d with the mouse), bombs %s, shield hole %s, Bases lost %d, "
+                     "MysteryShip seen %s, hit %d, waves cleared %d, bonus %s, turn changes %d, game over %s, "
+                     "best score %d\n",
+                     plan_.name, hits_, mouseHits_, yes(bombSeen_), yes(shieldHole_), lostBases_, yes(mysterySeen_),
                      mysteryHits_, wavesCleared_, yes(bonus_), turnChanges_, yes(gameOver_), bestScore_);
     }
 
@@ -151,7 +153,7 @@ private:
         if (plan_.needMysteryHit && mysteryHits_ == 0) return false;
         if (plan_.needTurns && turnChanges_ < 3) return false;
         if (plan_.watchDemoSeconds > 0 && !demoWatched_) return false;
-        if (plan_.mouseAfterFirstLoss && !mouseUsed_) return false;
+        if (plan_.mouseAfterFirstLoss && mouseHits_ < 5) return false;
         if (plan_.toggleSound && soundToggles_ < 2) return false;
         if (!exceptGameOver && !exceptLosses && plan_.needGameOver && !gameOver_) return false;
         return true;
@@ -207,7 +209,10 @@ private:
                     }
                 }
             }
-            if (g_.currentPlayer == p.player && g_.invadersKilled > p.killed) hits_ += g_.invadersKilled - p.killed;
+            if (g_.currentPlayer == p.player && g_.invadersKilled > p.killed) {
+                hits_ += g_.invadersKilled - p.killed;
+                if (usingMouse_) mouseHits_ += g_.invadersKilled - p.killed;
+            }
             if (g_.currentPlayer == p.player && g_.bonusAwarded == 1 && p.bonus == 0) bonus_ = true;
             const int gained = g_.score - p.score;
             if (p.mystery == 1 && g_.mysteryActive == 0 && g_.currentPlayer == p.player &&
@@ -273,7 +278,6 @@ private:
             hold(direction);
         } else if (direction != 0) {
             pending_.push_back(InputEvent::motion(direction, 0));
-            mouseUsed_ = true;
         }
     }
 
@@ -445,10 +449,13 @@ private:
 
     void play() {
         const int turnSeconds = turnStart_ ? static_cast<int>((now_ - *turnStart_) / kNs) : 0;
-        // Careless after a while in a turn (once a wanted MysteryShip hit is
-        // in), or once only lost Bases are missing: then bombs are sought out.
-        const bool mysteryDone = !plan_.needMysteryHit || mysteryHits_ > 0;
-        const bool careful = (turnSeconds < plan_.carelessAfterSeconds || !mysteryDone) && !goalsMetButLosses();
+        // Careless after a while in a turn while the plan wants more lost
+        // Bases (for some plans only once the MysteryShip has been hit), and
+        // once nothing but lost Bases or the game's end is missing.
+        const bool mysteryFirst = plan_.carelessOnlyAfterMysteryHit && mysteryHits_ == 0;
+        const bool wantsLosses = lostBases_ < plan_.needLostBases;
+        const bool careful = !(wantsLosses && turnSeconds >= plan_.carelessAfterSeconds && !mysteryFirst) &&
+                             !goalsMetButLosses();
         if (plan_.mouseAfterFirstLoss && lostBases_ > 0 && !usingMouse_) {
             hold(0);
             usingMouse_ = true;
@@ -555,8 +562,11 @@ private:
         if (aimed && g_.shotReady == 1 && held_ == 0) fire();
     }
 
-    // Everything but the lost Bases is done: stop dodging so that they come.
-    bool goalsMetButLosses() const { return lostBases_ < plan_.needLostBases && reached(true, true); }
+    // Everything but the lost Bases or the game's end (by the bombs) is done.
+    bool goalsMetButLosses() const {
+        const bool endByBombs = plan_.needGameOver && !plan_.quitWhenDone;
+        return (lostBases_ < plan_.needLostBases || endByBombs) && reached(true, true);
+    }
     bool goalsMetButGameOver() const { return reached(false, true); }
 
     struct Snapshot {
@@ -584,10 +594,10 @@ private:
 
     // What was seen.
     std::optional<Snapshot> prev_;
-    bool hadGame_ = false, gameOver_ = false, demoWatched_ = false, mouseUsed_ = false;
+    bool hadGame_ = false, gameOver_ = false, demoWatched_ = false;
     bool bombSeen_ = false, shieldHole_ = false, mysterySeen_ = false, bonus_ = false, inWavePause_ = false;
     int hits_ = 0, lostBases_ = 0, mysteryHits_ = 0, wavesCleared_ = 0, turnChanges_ = 0, soundToggles_ = 0;
-    int bestScore_ = 0, intactShields_ = 0;
+    int bestScore_ = 0, intactShields_ = 0, mouseHits_ = 0;
 };
 
 int run(int argc, char** argv) {
