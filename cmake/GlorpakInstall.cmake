@@ -189,6 +189,20 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS glorpak RUNTIME DESTINATION ${GLORPAK_INSTALL_GAMESDIR})
+# A stripped program (--strip, and the package) also loses the compilers' notes, as
+# Debian's own packages do: they serve no one at run time.
+if(CMAKE_OBJCOPY)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      set(game \"\${CMAKE_INSTALL_PREFIX}/${GLORPAK_INSTALL_GAMESDIR}/glorpak\")
+      if(IS_ABSOLUTE \"${GLORPAK_INSTALL_GAMESDIR}\")
+        set(game \"${GLORPAK_INSTALL_GAMESDIR}/glorpak\")
+      endif()
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${game}\" COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+  ")
+endif()
 
 # The menu entry names the program by its full path, which is known only when installing
 # (cmake --install --prefix and CPack choose the prefix then), so it is written then.
