@@ -225,9 +225,14 @@ install(FILES ${GLORPAK_PACKAGING_OUT}/glorpak.6.gz DESTINATION ${CMAKE_INSTALL_
 install(FILES README.md ${GLORPAK_PACKAGING_DIR}/copyright ${GLORPAK_PACKAGING_OUT}/changelog.Debian.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+# lintian's overrides matter only to a package, which installs into /usr.
 if(EXISTS ${GLORPAK_PACKAGING_DIR}/lintian-overrides)
-  install(FILES ${GLORPAK_PACKAGING_DIR}/lintian-overrides
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME glorpak)
+  install(CODE "
+    if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+      file(INSTALL DESTINATION \"/usr/${CMAKE_INSTALL_DATADIR}/lintian/overrides\" TYPE FILE
+        FILES \"${GLORPAK_PACKAGING_DIR}/lintian-overrides\" RENAME glorpak)
+    endif()
+  ")
 endif()
 
 # --- The Debian package --------------------------------------------------------------------

@@ -29,6 +29,7 @@ root="$stage/usr"
     echo "share/doc/glorpak/copyright"
     echo "share/doc/glorpak/changelog.Debian.gz"
     (cd "$GLORPAK_SOURCE_DIR/docs" && find . -type f | sed 's|^\./|share/doc/glorpak/docs/|')
+    # (only into /usr, where a package installs)
     [ -e "$GLORPAK_SOURCE_DIR/packaging/lintian-overrides" ] && echo "share/lintian/overrides/glorpak"
 } | sed 's|^games/|'"$GLORPAK_INSTALL_GAMESDIR"'/|' | sort >"$TMP/expected"
 (cd "$stage" && find . ! -type d | sed 's|^\./||' | sort) >"$TMP/installed"
@@ -95,6 +96,10 @@ if cmake --install "$GLORPAK_BUILD_DIR" --prefix "$prefix" >"$TMP/install2.log" 
     outside=$(cd "$TMP" && find . ! -type d | grep -v -e '^\./opt/glorpak/' -e '^\./stage/' -e '^\./player/' \
         -e '^\./[a-z0-9.-]*$' || true)
     [ -z "$outside" ] || fail "an install into $prefix wrote outside it: $outside"
+    (cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort) >"$TMP/installed2"
+    grep -v '^share/lintian/' "$TMP/expected" | diff -u - "$TMP/installed2" >"$TMP/layout2.diff" ||
+        fail "the files installed into $prefix differ from the expected layout (- expected, + installed):
+$(cat "$TMP/layout2.diff")"
     grep -qx "Exec=$prefix/$GLORPAK_INSTALL_GAMESDIR/glorpak" "$prefix/share/applications/$id.desktop" ||
         fail "the menu entry of the $prefix install does not start $prefix/$GLORPAK_INSTALL_GAMESDIR/glorpak"
     check_version "$prefix/$GLORPAK_INSTALL_GAMESDIR/glorpak"
