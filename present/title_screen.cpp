@@ -88,21 +88,22 @@ void drawTitleAndInstructions(Game& g) {
 void showTitleScreen(Game& g) {
     Display& d = g.pc.display;
 
-    // 1.
+    // The BIOS keyboard handler, to be put back whenever the game's own
+    // routine is removed.
     saveKeyVector(g);
-    // 2. Sound effects start switched on.
+    // Sound effects start switched on.
     g.soundOn = 1;
     g.savedSoundOn = 1;
-    // 3. Blank blue text screen.
+    // Blank blue text screen.
     d.setTextColor(kInk, kBlue);
     d.clearScreen();
-    // 4. to 7.
     drawTitleAndInstructions(g);
-    // 8. The stored configuration, or the menu until a line is chosen.
+    // The stored configuration, or the menu until a line is chosen.
     loadConfig(g);
-    // 9. Keys typed while the screen was written do not end the wait.
+    // Keys typed while the screen was written do not end the wait.
     flushKeyBuffer(g);
-    // 10. Any key or a left or right click; S opens the menu and the wait goes on.
+    // Wait for any key or a left or right click; S opens the menu and the
+    // wait goes on.
     g.pendingKey.clear();
     while (g.pendingKey.empty()) {
         g.pendingKey = g.pc.keyboard.readKey();
@@ -112,18 +113,16 @@ void showTitleScreen(Game& g) {
             g.pendingKey.clear();
         }
     }
-    // 11.
     d.setTextColor(kInk, kBlack);
     d.clearScreen();
-    // 12. ESC ends the program here, still on the text screen.
+    // ESC ends the program here, still on the text screen.
     if (g.pendingKey == g.escapeKey) throw ProgramExit{0};
     // A HardwareConfig given for this run outlasts any choice made in the menu.
     applyHardwareOverride(g);
-    // 13.
+    // The speed values; the adapter's image set, video mode and colours; and
+    // the images drawn in that mode's colours.
     applySpeedSetting(g);
-    // 14. The adapter's image set, video mode and colours.
     applyAdapter(g);
-    // 15.
     captureDrawnImages(g);
 }
 
