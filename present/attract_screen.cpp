@@ -32,8 +32,6 @@ constexpr int kSecondInvaderY = 55;
 constexpr int kRightmostX = 299;
 constexpr int kDragEndX = 289;
 
-constexpr std::int16_t kButtonStatusService = 3;
-
 // The pause-and-poll between two pictures of the scene. True when a real game
 // has been started: the scene then ends at once, leaving its pictures.
 bool poll(Game& g) {
@@ -253,11 +251,9 @@ void pollAttractInput(Game& g) {
     mousePlayerChoice(g);
     // A button still held now counts too.
     if (g.mousePresent == 1) {
-        MouseRegisters r;
-        r.ax = kButtonStatusService;
-        g.pc.mouse.interrupt33(r);
-        if (r.bx == 1) g.pendingKey = "1";
-        if (r.bx == 2) g.pendingKey = "2";
+        const std::int16_t buttons = heldButtons(g);
+        if (buttons == 1) g.pendingKey = "1";
+        if (buttons == 2) g.pendingKey = "2";
     }
     if (g.pendingKey.empty()) return;
     // ESC ends the program, leaving a clear screen.

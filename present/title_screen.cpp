@@ -6,25 +6,25 @@
 #include "config/speed.h"
 #include "config/store.h"
 #include "input/key_routine.h"
+#include "input/key_text.h"
 #include "input/mouse_input.h"
 #include "platform/illegal_call.h"
 #include "present/images.h"
+#include "present/text_colors.h"
+#include "present/text_frame.h"
 #include "present/video_setup.h"
 
 namespace glorpak {
 
 namespace {
 
-// Text-screen colours: white characters, on blue or on red (background 12
-// shows as red, the text screen showing only backgrounds 0 to 7).
-constexpr int kInk = 7;
-constexpr int kBlue = 1;
-constexpr int kRed = 12;
-constexpr int kBlack = 0;
+// Text-screen colours: light grey characters, on blue or on red (paper 12
+// shows as red, the text screen showing only papers 0 to 7).
+constexpr int kInk = text_colors::kLightGrey;
+constexpr int kBlue = text_colors::kBlue;
+constexpr int kRed = text_colors::kLightRed;
+constexpr int kBlack = text_colors::kBlack;
 
-// Code page 437 double-line box characters.
-constexpr char kTopLeft = '\xC9', kTopRight = '\xBB', kBottomLeft = '\xC8', kBottomRight = '\xBC';
-constexpr char kAcross = '\xCD', kDown = '\xBA';
 constexpr int kBoxInside = 28;
 constexpr int kBoxColumn = 26;
 
@@ -48,23 +48,16 @@ constexpr Line kInstructions[] = {
 constexpr int kInstructionColumn = 4;
 constexpr const char* kPrompt = " Press any key or mouse button to start game ";
 
-std::string upperCase(std::string key) {
-    for (char& c : key) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return key;
-}
-
 void drawTitleAndInstructions(Game& g) {
     Display& d = g.pc.display;
-    const std::size_t inside = kBoxInside;
+    const FrameTexts frame = frameTexts(kBoxInside);
     d.setTextColor(kInk, kRed);
     d.locate(2, kBoxColumn);
-    d.printText(kTopLeft + std::string(inside, kAcross) + kTopRight, true);
+    d.printText(frame.top, true);
     d.locate(3, kBoxColumn);
-    d.printText(kDown + std::string(inside, ' ') + kDown, true);
+    d.printText(frame.body, true);
     d.locate(4, kBoxColumn);
-    d.printText(kBottomLeft + std::string(inside, kAcross) + kBottomRight, true);
+    d.printText(frame.bottom, true);
     d.locate(3, 28);
     d.printText(kTitle, false);
 
