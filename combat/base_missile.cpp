@@ -4,19 +4,18 @@
 // tip after it has been taken off the screen.
 #include "combat/base_missile.h"
 
-#include <cstdlib>
-
 #include "combat/bombs.h"
 #include "combat/mystery_ship.h"
 #include "flow/score_display.h"
 #include "flow/waves.h"
+#include "present/layout.h"
 
 namespace glorpak {
 
 namespace {
 
-constexpr int kBaseY = 176;
-constexpr int kBaseMinX = 10, kBaseMaxX = 265;
+using namespace layout;
+
 constexpr int kLaunchY = 171;
 constexpr int kLowZoneBelow = 148;  // shields and bombs live below this
 constexpr int kMysteryZoneAbove = 30;
@@ -49,9 +48,9 @@ void waveCleared(Game& g) {
     setupWave(g);
     g.nextWave = 0;
     // 5.
-    g.baseX = kBaseMinX;
-    g.prevBaseX = kBaseMinX;
-    g.pc.display.putImage(kBaseMinX, kBaseY, g.images.BaseImage, PutAction::Xor);
+    g.baseX = kBaseStartX;
+    g.prevBaseX = kBaseStartX;
+    g.pc.display.putImage(kBaseStartX, kBaseLine, g.images.BaseImage, PutAction::Xor);
     // 6.
     drawShields(g);
     showLives(g);
@@ -83,8 +82,8 @@ void redrawBase(Game& g) {
     if (g.baseX > kBaseMaxX) g.baseX = kBaseMaxX;
     // 3.
     Display& d = g.pc.display;
-    d.putImage(g.prevBaseX, kBaseY, g.images.BaseImage, PutAction::Xor);
-    d.putImage(g.baseX, kBaseY, g.images.BaseImage, PutAction::Xor);
+    d.putImage(g.prevBaseX, kBaseLine, g.images.BaseImage, PutAction::Xor);
+    d.putImage(g.baseX, kBaseLine, g.images.BaseImage, PutAction::Xor);
 }
 
 void fireMissile(Game& g) {
@@ -119,8 +118,8 @@ void stepMissile(Game& g) {
     if (struck) {
         // 4.1 The cell uses the current origin, even for an invader the sweep
         // has not yet redrawn; such a one is found one step off and flown past.
-        const int column = (g.shotX - f.originX + 19) / 18;
-        const int row = (g.shotY - f.originY + 17) / 16;
+        const int column = (g.shotX - f.originX + kColumnSpacing + 1) / kColumnSpacing;
+        const int row = (g.shotY - f.originY + kRowSpacing + 1) / kRowSpacing;
         if (row >= 1 && row <= kRows && column >= 1 && column <= kColumns &&
             f.alive[column][row] == 1) {
             hitInvader(g, column, row);
@@ -192,17 +191,14 @@ void hitBombOrShield(Game& g) {
     g.shotReady = 1;
     // 2. The first falling bomb close enough, in column order.
     for (int c = 1; c <= kColumns; ++c) {
-        if (g.bombActive[c] == 1 && std::abs(g.bombX[c] - g.shotX) < 3 &&
-            std::abs(g.bombY[c] - g.shotY) < 9) {
+        if (g.bombActive[c] == 1 && bombMeetsMissile(g, g.bombX[c], g.bombY[c])) {
             d.putImage(g.bombX[c], g.bombY[c], g.images.BombImage, PutAction::Xor);
             shootDownBomb(g, c);
             return;
         }
     }
     // 3. Anything else down here counts as a Shield: cut a hole.
-    d.fillBox(g.shotX, g.shotY - 1, g.shotX + 1, g.shotY + 1, 0);
-    d.drawCircle(g.shotX, g.shotY + 2, 1, 0);
-    d.drawCircle(g.shotX, g.shotY + 2, 2, 0);
+    cutShieldHole(g, g.shotX, g.shotY - 1, g.shotY + 2);
 }
 
 void impactAtTop(Game& g) {

@@ -10,6 +10,7 @@
 #include "combat/mystery_ship.h"
 #include "flow/waves.h"
 #include "input/polling.h"
+#include "present/layout.h"
 
 namespace glorpak {
 
@@ -18,8 +19,12 @@ namespace {
 constexpr int kDrop = 7;  // not 8: the drop at each side
 
 // The rightmost live invader's x is above 263, or the leftmost's below 18.
-bool pastRightSide(const Formation& f) { return 18 * f.rightColumn + f.originX > 280; }
-bool pastLeftSide(const Formation& f) { return 18 * f.leftColumn + f.originX < 35; }
+bool pastRightSide(const Formation& f) {
+    return layout::kColumnSpacing * f.rightColumn + f.originX > 280;
+}
+bool pastLeftSide(const Formation& f) {
+    return layout::kColumnSpacing * f.leftColumn + f.originX < 35;
+}
 
 // One cell of the sweep: the busy-wait, one invader redrawn, the four actors.
 void visitCell(Game& g, int c, int r) {
@@ -106,7 +111,7 @@ void marchSweep(Game& g) {
 void checkLanding(Game& g) {
     const Formation& f = g.formation;
     // 1. The top edge of the bottom row's Images is at y 167 or lower.
-    if (16 * f.bottomRow + f.originY > 181) {
+    if (layout::kRowSpacing * f.bottomRow + f.originY > 181) {
         // 1.1 Whatever bases were left.
         g.lives = 0;
         // 1.2 900 down to 200 Hz, then a low 146 Hz.

@@ -9,16 +9,15 @@
 #include "flow/march.h"
 #include "flow/score_display.h"
 #include "input/key_routine.h"
+#include "present/layout.h"
 
 namespace glorpak {
 
 namespace {
 
-constexpr int kShieldY = 150;
-constexpr int kBaseStartX = 10, kBaseY = 176;
-constexpr std::int64_t kMysteryPeriodNs = 30 * Clock::kNsPerSecond;
+using namespace layout;
 
-int shieldX(int k) { return 32 + 70 * (k - 1); }
+constexpr std::int64_t kMysteryPeriodNs = 30 * Clock::kNsPerSecond;
 
 void writeAt(Game& g, int row, int column, const char* text) {
     g.pc.display.locate(row, column);
@@ -35,11 +34,11 @@ void drawInvaderA(Game& g, int c, int r) {
 
 // 2.4 The outgoing player has no bases left.
 void showPlayerGameOver(Game& g) {
-    writeAt(g, 10, 15, "Game Over");
-    writeAt(g, 12, 15, playerName(g.currentPlayer));
+    writeAt(g, kPlayerOutRow, kPlayerOutColumn, "Game Over");
+    writeAt(g, kPlayerNameRow, kPlayerOutColumn, playerName(g.currentPlayer));
     g.pc.sleepSeconds(3);
-    writeAt(g, 10, 15, "           ");
-    writeAt(g, 12, 15, "           ");
+    writeAt(g, kPlayerOutRow, kPlayerOutColumn, "           ");
+    writeAt(g, kPlayerNameRow, kPlayerOutColumn, "           ");
     // The game goes on as a one-player game for the other player.
     g.playerCount = 1;
 }
@@ -66,7 +65,7 @@ void exchangeWithSlot(Game& g) {
     // 2.7.4 Shields: the new player's own, as worn as they were left. At the
     // first turn both players start with fresh ones.
     if (g.firstTurn == 0) {
-        for (int k = 1; k <= 4; ++k) {
+        for (int k = 1; k <= kShieldCount; ++k) {
             g.pc.display.putImage(shieldX(k), kShieldY, g.images.playerShields[g.currentPlayer][k],
                                   PutAction::Pset);
         }
@@ -98,7 +97,7 @@ void changePlayer(Game& g) {
     // 2.2
     if (g.firstTurn == 0) saveShields(g, g.currentPlayer);
     // 2.3 The ground line and the lives row stay.
-    d.fillBox(0, 7, 319, 186, 0);
+    fillBox(d, kAboveGround, 0);
     d.setTextColor(g.colors.messageColor);
     // 2.4
     if (g.lives == 0) showPlayerGameOver(g);
@@ -111,9 +110,10 @@ void changePlayer(Game& g) {
         // 2.7.1 Leaves livesColor as the text colour of the Ready message.
         showLives(g);
         // 2.7.2
-        writeAt(g, 11, 12, g.currentPlayer == 1 ? "Ready Player One" : "Ready Player Two");
+        writeAt(g, kReadyRow, kReadyColumn,
+                g.currentPlayer == 1 ? "Ready Player One" : "Ready Player Two");
         g.pc.sleepSeconds(3);
-        writeAt(g, 11, 12, "                  ");
+        writeAt(g, kReadyRow, kReadyColumn, "                  ");
         // 2.7.3 to 2.7.6
         exchangeWithSlot(g);
         // 2.7.7
@@ -136,10 +136,10 @@ void setupWave(Game& g) {
     // 1.
     g.shotReady = 1;
     // 2. The whole play field below the score line.
-    g.pc.display.fillBox(0, 7, 319, 199, 0);
+    fillBox(g.pc.display, kPlayField, 0);
     // 3.
-    for (int c = 1; c <= kColumns; ++c) f.columnX[c] = static_cast<i16>(1 + 18 * (c - 1));
-    for (int r = 1; r <= kRows; ++r) f.rowY[r] = static_cast<i16>(1 + 16 * (r - 1));
+    for (int c = 1; c <= kColumns; ++c) f.columnX[c] = static_cast<i16>(columnOffset(c));
+    for (int r = 1; r <= kRows; ++r) f.rowY[r] = static_cast<i16>(rowOffset(r));
     // 4.
     for (int r = 1; r <= kRows; ++r) f.rowCount[r] = kColumns;
     for (int c = 1; c <= kColumns; ++c) {
@@ -151,7 +151,7 @@ void setupWave(Game& g) {
         s.columnCount = f.columnCount;
     }
     // 5. Waves start at 45, 60, 75, 45, ...
-    f.originX = 30;
+    f.originX = kWaveOriginX;
     f.waveStartY = static_cast<i16>(f.waveStartY + 15);
     if (f.waveStartY > 85) f.waveStartY = 45;
     f.originY = f.waveStartY;
@@ -199,19 +199,19 @@ void setupWave(Game& g) {
         s.originY = f.originY;
     }
     // 12. The ground line.
-    g.pc.display.fillBox(1, 187, 290, 189, 1);
+    fillBox(g.pc.display, kGroundBar, kGroundColor);
 }
 
 void drawShields(Game& g) {
-    for (int k = 1; k <= 4; ++k) {
+    for (int k = 1; k <= kShieldCount; ++k) {
         g.pc.display.putImage(shieldX(k), kShieldY, g.images.ShieldImage, PutAction::Pset);
     }
 }
 
 void saveShields(Game& g, int player) {
-    for (int k = 1; k <= 4; ++k) {
-        g.pc.display.getImage(shieldX(k), kShieldY, shieldX(k) + 16, kShieldY + 15,
-                              g.images.playerShields[player][k]);
+    for (int k = 1; k <= kShieldCount; ++k) {
+        g.pc.display.getImage(shieldX(k), kShieldY, shieldX(k) + kShieldWidth - 1,
+                              kShieldY + kShieldHeight - 1, g.images.playerShields[player][k]);
     }
 }
 
@@ -227,7 +227,7 @@ void startTurn(Game& g) {
     // 3. A new Base.
     g.baseX = kBaseStartX;
     g.prevBaseX = kBaseStartX;
-    g.pc.display.putImage(kBaseStartX, kBaseY, g.images.BaseImage, PutAction::Xor);
+    g.pc.display.putImage(kBaseStartX, kBaseLine, g.images.BaseImage, PutAction::Xor);
     // 4. With no bases left the rest of the sweep draws nothing; the main loop
     // ends the game after it.
     if (g.lives < 1) {
@@ -247,12 +247,12 @@ void endGame(Game& g) {
     disableMysteryTimer(g);
     g.mysteryActive = 0;
     // 2.
-    d.fillBox(1, 7, 319, 199, 0);
+    fillBox(d, kGameOverClear, 0);
     // 3. In whatever text colour was set last; the demonstration game ends silently.
     if (g.demoMode == 0) {
-        writeAt(g, 12, 15, "Game Over");
+        writeAt(g, kGameOverRow, kGameOverColumn, "Game Over");
         g.pc.sleepSeconds(2);
-        writeAt(g, 12, 15, "         ");
+        writeAt(g, kGameOverRow, kGameOverColumn, "         ");
         g.savedSoundOn = g.soundOn;
     }
     // 4. After every game, the demonstration game included.

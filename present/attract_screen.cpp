@@ -8,18 +8,18 @@
 #include "input/key_routine.h"
 #include "input/mouse_input.h"
 #include "platform/illegal_call.h"
+#include "present/layout.h"
 
 namespace glorpak {
 
 namespace {
 
 // The title, whose last letter the scene turns over, drags away and brings back.
-constexpr std::string_view kTitle = "GLORPAK";
-constexpr int kTitleRow = 8;
-constexpr int kTitleColumn = 12;
-// The x of the title's last letter cell: 136.
-constexpr int titleLetterX = 8 * (kTitleColumn + static_cast<int>(kTitle.size()) - 2);
-constexpr int kLetterY = 56;  // the top of the title's text row
+using layout::kTitle;
+using layout::kTitleColumn;
+using layout::kTitleRow;
+using layout::titleLetterX;
+constexpr int kLetterY = layout::kTitleLetterY;
 static_assert(titleLetterX % 8 == 0, "the scene's parities need a cell-aligned letter");
 
 // The prompt's doubled first letter is the game's own: the scene bombs it away.
@@ -50,9 +50,9 @@ void writeTexts(Game& g) {
         d.locate(row, column);
         d.printText(what, false);
     };
-    text(c.scoreLabelColor, 1, 1, "SCORE=");
-    text(c.scoreLabelColor, 1, 29, "SCORE=");
-    text(c.highScoreColor, 1, 15, "HIGH=");
+    text(c.scoreLabelColor, layout::kHeadUpRow, layout::kScoreLabelColumn[1], "SCORE=");
+    text(c.scoreLabelColor, layout::kHeadUpRow, layout::kScoreLabelColumn[2], "SCORE=");
+    text(c.highScoreColor, layout::kHeadUpRow, layout::kHighScoreLabelColumn, "HIGH=");
     text(c.pointTableColor, 12, 18, "=? MYSTERY");
     text(c.pointTableColor, 14, 18, "=30 POINTS");
     text(c.pointTableColor, 16, 18, "=20 POINTS");
@@ -70,7 +70,7 @@ void writeTexts(Game& g) {
     d.printText(kTitle, false);
     if (g.highScore > 0) {
         d.setTextColor(c.highScoreColor);
-        d.locate(1, 20);
+        d.locate(layout::kHeadUpRow, layout::kHighScoreColumn);
         d.printNumberField(g.highScore);
     }
 }
