@@ -169,8 +169,12 @@ endforeach()
 
 # The icons: drawn by a program of the build from the game's own figure.
 set(GLORPAK_ICON_SIZES 16 32 48 64 128 256)
+# It writes them with libpng, for their transparency (a build tool only: the program
+# itself does not need libpng for this).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(GLORPAK_ICON_PNG REQUIRED IMPORTED_TARGET libpng)
 add_executable(glorpak_make_icons tools/make_icons.cpp)
-target_link_libraries(glorpak_make_icons PRIVATE glorpak_headless PkgConfig::PNG)
+target_link_libraries(glorpak_make_icons PRIVATE glorpak_headless PkgConfig::GLORPAK_ICON_PNG)
 set(icon_files "")
 foreach(size IN LISTS GLORPAK_ICON_SIZES)
   list(APPEND icon_files ${GLORPAK_PACKAGING_OUT}/icons/${size}x${size}/apps/${GLORPAK_APP_ID}.png)
