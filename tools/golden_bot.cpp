@@ -28,7 +28,7 @@
 #include "host/common/session.h"
 #include "host/common/virtual_time.h"
 #include "host/headless/headless_host.h"
-#include "platform/illegal_call.h"
+#include "platform/host.h"
 
 namespace glorpak {
 namespace {
@@ -159,7 +159,8 @@ private:
         return true;
     }
 
-    [[noreturn]] void stop(Pc&) { throw ProgramExit{0}; }
+    // The player leaves as one who closes the window: the run ends at this frame.
+    [[noreturn]] void stop(Pc&) { throw HostEnded{HostEnded::Reason::WindowClosed}; }
 
     // --- what happened so far, seen at host frames ---
     int livesOf(int player) const { return player == g_.currentPlayer ? g_.lives : g_.playerSlot.lives; }
