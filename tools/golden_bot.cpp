@@ -4,14 +4,14 @@
 // other. tools/regen-golden runs it; the tests never do, they only replay what
 // it recorded.
 //
-//   glorpak_golden_bot NAME RECORDING STORE
+//   glorpak_golden_bot [--trace] NAME RECORDING STORE
 //
 // NAME picks one of the plans below. The run stops once the plan's goals have
 // all been seen and a little more time has passed; it prints the virtual time
 // it stopped at ("end SECONDS"), which the replay's final outputs are due at.
 // Exit codes: 0 done, 1 the goals were not all reached in time, 2 bad use.
-// GOLDEN_BOT_TRACE=1 in the environment prints what it sees twice a second,
-// and the last frames before each lost Base, on stderr.
+// --trace prints what it sees twice a second, and the last frames before each
+// lost Base, on stderr.
 //
 // The player only reads the Game record and the picture, which cost the PC
 // nothing, and sends input as the window does (due at the next step
@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,7 +85,7 @@ const Plan kPlans[] = {
 
 class Bot : public Host {
 public:
-    Bot(Game& g, const Plan& plan) : g_(g), plan_(plan) {}
+    Bot(Game& g, const Plan& plan, bool trace) : g_(g), plan_(plan), trace_(trace) {}
 
     void frame(Pc& pc) override {
         inner_.frame(pc);
@@ -578,7 +577,7 @@ private:
 
     Game& g_;
     Plan plan_;
-    bool trace_ = std::getenv("GOLDEN_BOT_TRACE") != nullptr;
+    bool trace_;
     std::int64_t lastTrace_ = -1;
     std::vector<std::string> history_;
     HeadlessHost inner_{RunOptions{}};
@@ -601,12 +600,14 @@ private:
     int bestScore_ = 0, intactShields_ = 0, mouseHits_ = 0;
 };
 
-int run(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: glorpak_golden_bot NAME RECORDING STORE\n");
+int run(std::vector<std::string> args) {
+    const bool trace = !args.empty() && args.front() == "--trace";
+    if (trace) args.erase(args.begin());
+    if (args.size() != 3) {
+        std::fprintf(stderr, "usage: glorpak_golden_bot [--trace] NAME RECORDING STORE\n");
         return 2;
     }
-    const std::string name = argv[1];
+    const std::string& name = args[0];
     const Plan* plan = nullptr;
     for (const Plan& p : kPlans) {
         if (name == p.name) plan = &p;
@@ -617,8 +618,8 @@ int run(int argc, char** argv) {
     }
     RunOptions options;
     options.headless = true;
-    options.recordPath = argv[2];
-    options.storePath = argv[3];
+    options.recordPath = args[1];
+    options.storePath = args[2];
     options.seed = plan->seed;
     options.startTimeOfDayNs = plan->startTimeOfDayNs;
     options.adapter = plan->adapter;
@@ -630,7 +631,7 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "golden bot: %s\n", error.c_str());
         return 2;
     }
-    Bot bot(session->game(), *plan);
+    Bot bot(session->game(), *plan, trace);
     const int exitCode = session->run(bot);
     bot.report(stdout);
     if (exitCode != 0 || bot.failed()) return 1;
@@ -641,4 +642,4 @@ int run(int argc, char** argv) {
 }  // namespace
 }  // namespace glorpak
 
-int main(int argc, char** argv) { return glorpak::run(argc, argv); }
+int main(int argc, char** argv) { return glorpak::run(std::vector<std::string>(argv + 1, argv + argc)); }
