@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
     const glorpak::SpriteGrid grid = glorpak::storedSprite(kIconFigure, kVgaAdapter);
     const Box box = litBox(grid);
     if (box.width == 0 || box.width > kIconSizes[0] || box.height > kIconSizes[0]) {
-        std::fprintf(stderr, "glorpak_make_icons: the figure is %dx%d, which does not fit a %dx%d icon\n",
+        std::fprintf(stderr,
+                     "glorpak_make_icons: the figure is %dx%d, which does not fit a %dx%d icon\n",
                      box.width, box.height, kIconSizes[0], kIconSizes[0]);
         return 1;
     }
@@ -112,7 +113,8 @@ int main(int argc, char** argv) {
         std::error_code error;
         std::filesystem::create_directories(apps, error);
         if (error) {
-            std::fprintf(stderr, "glorpak_make_icons: %s: %s\n", apps.c_str(), error.message().c_str());
+            std::fprintf(stderr, "glorpak_make_icons: %s: %s\n", apps.c_str(),
+                         error.message().c_str());
             return 1;
         }
         if (!writeRgbaPng(apps / (appId + ".png"), drawIcon(grid, box, size), size)) return 1;
