@@ -4,18 +4,18 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "json_reader.h"
 #include "test_files.h"
 
 namespace glorpak {
 namespace {
 
-using testing::JsonReader;
+using nlohmann::json;
 using testing::ProgramResult;
 using testing::ScratchFolder;
 
@@ -119,10 +119,10 @@ TEST(Program, RunsTheGameUntilTheGivenTime) {
         {"--headless", "--script", "s.txt", "--until", "1", "--store", "x.sav", "--adapter", "ega", "--speed", "slow"},
         folder);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    const auto state = JsonReader::parse(testing::readFile(folder.file("out/title.json")));
-    EXPECT_EQ(state["mode"].text, U"text");  // the title screen
-    EXPECT_EQ(state["textScreen"].items.size(), 25u);
-    EXPECT_GE(state["time"].number, 0.5);
+    const auto state = json::parse(testing::readFile(folder.file("out/title.json")));
+    EXPECT_EQ(state["mode"], "text");  // the title screen
+    EXPECT_EQ(state["textScreen"].size(), 25u);
+    EXPECT_GE(state["time"].get<double>(), 0.5);
     EXPECT_EQ(testing::readFile(folder.file("out/title.raw")).size(), 4000u);
     EXPECT_TRUE(testing::fileExists(folder.file("out/title.png")));
 }
@@ -180,10 +180,10 @@ TEST(Program, ARecordedGameReplaysToTheSameStateAndPicture) {
     ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
 
     const std::string recorded = testing::readFile(folder.file("end.json"));
-    const auto state = JsonReader::parse(recorded);
-    EXPECT_EQ(state["mode"].text, U"mode256");
-    EXPECT_EQ(state["demoMode"].number, 0);  // the game was started
-    EXPECT_EQ(state["playerCount"].number, 1);
+    const auto state = json::parse(recorded);
+    EXPECT_EQ(state["mode"], "mode256");
+    EXPECT_EQ(state["demoMode"], 0);  // the game was started
+    EXPECT_EQ(state["playerCount"], 1);
     EXPECT_EQ(testing::readFile(folder.file("replay.json")), recorded);
     const std::string picture = testing::readFile(folder.file("end.raw"));
     EXPECT_EQ(picture.size(), 64'000u);
