@@ -142,6 +142,86 @@ TEST_F(WindowComforts, LosingTheFocusPausesUntilAClick) {
     ::waitpid(other, nullptr, 0);
 }
 
+// The largest sample in bytes [from, to) of a 16-bit sound file.
+int peakBetween(const std::string& raw, std::size_t from, std::size_t to) {
+    int peak = 0;
+    for (std::size_t i = from & ~std::size_t{1}; i + 1 < std::min(to, raw.size()); i += 2) {
+        std::int16_t v = 0;
+        std::memcpy(&v, raw.data() + i, 2);
+        peak = std::max(peak, std::abs(int{v}));
+    }
+    return peak;
+}
+
+// The two volume keys step the level the sound card gets by tens: five
+// presses of - halve it, five more silence it. SDL's disk audio driver
+// writes what the card would play to a file, in real time.
+TEST_F(WindowComforts, TheVolumeKeysChangeTheOutputLevel) {
+    const std::string raw = folder_.file("audio.raw");
+    WindowRun game(*screen_, folder_, gameArguments(),
+                   {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw});
+    ASSERT_FALSE(game.window().empty()) << game.errors();
+    ASSERT_TRUE(game.startOnePlayerGame()) << game.file("r.rec");
+    const auto size = [&] { return testing::readFile(raw).size(); };
+    std::this_thread::sleep_for(2000ms);  // the march's notes at full volume
+    const std::size_t full = size();
+    for (int i = 0; i < 5; ++i) game.key("minus");
+    std::this_thread::sleep_for(300ms);  // what was queued before plays out
+    const std::size_t halfFrom = size();
+    std::this_thread::sleep_for(2000ms);
+    const std::size_t halfTo = size();
+    for (int i = 0; i < 5; ++i) game.key("minus");
+    std::this_thread::sleep_for(300ms);
+    const std::size_t muteFrom = size();
+    std::this_thread::sleep_for(1500ms);
+    const std::string sound = testing::readFile(raw);
+    EXPECT_EQ(game.stop(), 0) << game.errors();
+
+    const int peakFull = peakBetween(sound, full - 96'000 * 2, full);
+    const int peakHalf = peakBetween(sound, halfFrom, halfTo);
+    EXPECT_GT(peakFull, 5000) << "the march was not heard";
+    EXPECT_NEAR(static_cast<double>(peakHalf) / peakFull, 0.5, 0.05) << peakFull << " then " << peakHalf;
+    EXPECT_EQ(peakBetween(sound, muteFrom, sound.size()), 0);
+}
+
+// Where the pointer is after being sent to the screen's corner: it stays in
+// the window while the window has caught it.
+std::pair<int, int> pointerAfterMovingAway(const WindowRun& game) {
+    game.xdo("mousemove 3 3");
+    std::this_thread::sleep_for(200ms);
+    const std::string where = game.xdo("getmouselocation");  // "x:3 y:3 screen:0 window:..."
+    int x = -1, y = -1;
+    std::sscanf(where.c_str(), "x:%d y:%d", &x, &y);
+    return {x, y};
+}
+
+// The pointer is caught only while a player's game is being played: on the
+// title and attract screens it can leave the window (to reach its close
+// button); in a game it cannot, until F10 lets it go; a click catches it again.
+TEST_F(WindowComforts, ThePointerIsCaughtOnlyInAGame) {
+    WindowRun game(*screen_, folder_, gameArguments());
+    ASSERT_FALSE(game.window().empty()) << game.errors();
+    game.xdo("windowfocus --sync " + game.window());
+    game.xdo("mousemove --window " + game.window() + " 300 300");
+    EXPECT_EQ(pointerAfterMovingAway(game), std::make_pair(3, 3)) << "caught on the title screen";
+
+    ASSERT_TRUE(game.startOnePlayerGame()) << game.file("r.rec");
+    game.xdo("mousemove --window " + game.window() + " 300 300 click 1");
+    std::this_thread::sleep_for(300ms);
+    const auto [x, y] = pointerAfterMovingAway(game);
+    // The 960x720 window in the middle of the 1024x768 screen.
+    EXPECT_GE(x, 32);
+    EXPECT_GE(y, 24);
+
+    game.key("F10");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(pointerAfterMovingAway(game), std::make_pair(3, 3)) << "F10 did not let it go";
+    game.xdo("mousemove --window " + game.window() + " 300 300 click 1");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_NE(pointerAfterMovingAway(game), std::make_pair(3, 3)) << "a click did not catch it again";
+    EXPECT_EQ(game.stop(), 0) << game.errors();
+}
+
 }  // namespace
 }  // namespace glorpak
 #endif
