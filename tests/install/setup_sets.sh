@@ -1,9 +1,8 @@
 #!/bin/sh
-# tools/setup.sh run must install every library and tool that configuring and
-# building the program needs: everything this build (configured as make
-# package configures it, without tests or benchmarks) found must come from a
-# Debian package of the run set, or of the package set for the package's own
-# tools.
+# tools/setup.sh run must install every library that configuring and building
+# the program needs: everything this build (configured as make package
+# configures it, without tests or benchmarks) found must come from a Debian
+# package of the run set.
 set -eu
 . "$(dirname "$0")/common.sh"
 make_temp
