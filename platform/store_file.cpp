@@ -16,6 +16,26 @@
 
 namespace glorpak {
 
+const StoreCalls& systemStoreCalls() {
+    static const StoreCalls calls{
+        .open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+        .close = ::close,
+        .pread = ::pread,
+        .pwrite = ::pwrite,
+        .fsync = ::fsync,
+        .fdatasync = ::fdatasync,
+        .flock = ::flock,
+        .fstat = [](int fd, struct stat* info) { return ::fstat(fd, info); },
+        .unlink = ::unlink,
+    };
+    return calls;
+}
+
+StoreCalls& storeCalls() {
+    static StoreCalls calls = systemStoreCalls();
+    return calls;
+}
+
 StoreFile::Status StoreFile::failure(int errorNumber) {
     error_ = std::strerror(errorNumber);
     switch (errorNumber) {
@@ -35,11 +55,11 @@ StoreFile::Status StoreFile::open(const std::string& path, Access access) {
     // O_NONBLOCK keeps a FIFO at the path from holding the game up; it has no
     // effect on a regular file.
     const int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK;
-    const int fd = ::open(path.c_str(), flags);
+    const int fd = storeCalls().open(path.c_str(), flags, 0);
     if (fd < 0) return failure(errno);
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (storeCalls().fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        storeCalls().close(fd);
         error_ = "not a regular file";
         return Status::NotAFile;
     }
@@ -58,23 +78,24 @@ StoreFile::Status StoreFile::create(const std::string& path, std::string_view co
         if (ec) return failure(ec.value());
     }
     // O_EXCL: a file that appeared in the meantime is never overwritten.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = storeCalls().open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return failure(errno);
     std::size_t done = 0;
     while (done < contents.size()) {
-        const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+        const ssize_t n = storeCalls().pwrite(fd, contents.data() + done, contents.size() - done,
+                                              static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
             const int e = errno;
-            ::close(fd);
-            ::unlink(path.c_str());
+            storeCalls().close(fd);
+            storeCalls().unlink(path.c_str());
             return failure(e);
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    if (storeCalls().fsync(fd) != 0 || storeCalls().close(fd) != 0) {
         const int e = errno;
-        ::unlink(path.c_str());
+        storeCalls().unlink(path.c_str());
         return failure(e);
     }
     error_.clear();
@@ -82,7 +103,7 @@ StoreFile::Status StoreFile::create(const std::string& path, std::string_view co
 }
 
 void StoreFile::close() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) storeCalls().close(fd_);
     fd_ = -1;
 }
 
@@ -92,8 +113,9 @@ std::string StoreFile::read(long position, std::size_t count) {
     if (fd_ < 0 || position < 1) return {};
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::pread(fd_, bytes.data() + done, count - done,
-                                  static_cast<off_t>(position - 1 + static_cast<long>(done)));
+        const ssize_t n =
+            storeCalls().pread(fd_, bytes.data() + done, count - done,
+                               static_cast<off_t>(position - 1 + static_cast<long>(done)));
         if (n < 0) {
             if (errno == EINTR) continue;
             error_ = std::strerror(errno);
@@ -111,8 +133,9 @@ bool StoreFile::write(long position, std::string_view text) {
     if (fd_ < 0 || position < 1) return false;
     std::size_t done = 0;
     while (done < text.size()) {
-        const ssize_t n = ::pwrite(fd_, text.data() + done, text.size() - done,
-                                   static_cast<off_t>(position - 1 + static_cast<long>(done)));
+        const ssize_t n =
+            storeCalls().pwrite(fd_, text.data() + done, text.size() - done,
+                                static_cast<off_t>(position - 1 + static_cast<long>(done)));
         if (n < 0) {
             if (errno == EINTR) continue;
             error_ = std::strerror(errno);
@@ -120,7 +143,7 @@ bool StoreFile::write(long position, std::string_view text) {
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fdatasync(fd_) != 0) {
+    if (storeCalls().fdatasync(fd_) != 0) {
         error_ = std::strerror(errno);
         return false;
     }
@@ -132,7 +155,7 @@ bool StoreFile::lock(int waitMs) {
     if (fd_ < 0) return false;
     const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
-        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+        if (storeCalls().flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
         if (errno == EINTR) continue;
         // A file system without locks gets its update unlocked, rather than
         // no update at all.

@@ -1,9 +1,32 @@
 #pragma once
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace glorpak {
+
+// Every system call the store makes goes through this table, so that a test
+// can make any one of them fail, or stop the program there, and check that
+// the store is still whole afterwards. The defaults are the system's calls.
+struct StoreCalls {
+    int (*open)(const char* path, int flags, mode_t mode);
+    int (*close)(int fd);
+    ssize_t (*pread)(int fd, void* bytes, std::size_t count, off_t at);
+    ssize_t (*pwrite)(int fd, const void* bytes, std::size_t count, off_t at);
+    int (*fsync)(int fd);
+    int (*fdatasync)(int fd);
+    int (*flock)(int fd, int operation);
+    int (*fstat)(int fd, struct stat* info);
+    int (*unlink)(const char* path);
+};
+
+// The table in use; a test may change its entries and must put them back.
+StoreCalls& storeCalls();
+// The system's own calls.
+const StoreCalls& systemStoreCalls();
 
 class Pc;
 
@@ -12,7 +35,7 @@ class Pc;
 // creates, truncates or extends a file; a new file is made whole, folders
 // included, with create(). Each call is one PC operation with the store's cost.
 class StoreFile {
-public:
+  public:
     enum class Access { Read, ReadWrite };
     enum class Status {
         Ok,
@@ -49,7 +72,7 @@ public:
     // The system's reason for the last failure, for a message.
     const std::string& error() const { return error_; }
 
-private:
+  private:
     Status failure(int errorNumber);
 
     Pc& pc_;
