@@ -63,7 +63,7 @@ struct StoreCall {
     CallKind kind;
     std::string path;  // the path it names, if any
     std::string to;    // rename and link: the new name
-    int flags;         // open: its flags
+    int flags;         // open and rename: their flags
 };
 
 // Installs itself in the store's table while it lives (one at a time).
@@ -127,7 +127,7 @@ public:
             return through<int>({CallKind::Mkdir, path}, [&] { return systemStoreCalls().mkdir(path, mode); });
         };
         t.rename = [](const char* from, const char* to, unsigned flags) {
-            return through<int>({CallKind::Rename, from, to},
+            return through<int>({CallKind::Rename, from, to, static_cast<int>(flags)},
                                 [&] { return systemStoreCalls().rename(from, to, flags); });
         };
         t.link = [](const char* from, const char* to, int flags) {
