@@ -78,6 +78,11 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
+void StoreFile::operation() {
+    pc_.enter(pc_.costs.storeAccess);
+    ++operations_;
+}
+
 StoreFile::Status StoreFile::failure(int errorNumber) {
     error_ = std::strerror(errorNumber);
     switch (errorNumber) {
@@ -117,12 +122,12 @@ StoreFile::Status StoreFile::openFile(const std::string& path, int flags) {
 }
 
 StoreFile::Status StoreFile::open(const std::string& path, Access access) {
-    pc_.enter(pc_.costs.storeAccess);
+    operation();
     return openFile(path, access == Access::Read ? O_RDONLY : O_RDWR);
 }
 
 StoreFile::Status StoreFile::openForUpdate(const std::string& path, int waitMs) {
-    pc_.enter(pc_.costs.storeAccess);
+    operation();
     // Each turn of the loop follows one replacement of an empty store by
     // another copy; more than a few in a row is not a copy of the game.
     for (int turn = 0; turn < 8; ++turn) {
@@ -245,7 +250,7 @@ StoreFile::Status StoreFile::writeNewFile(const std::string& folder, const std::
 }
 
 StoreFile::Status StoreFile::create(const std::string& path, std::string_view contents) {
-    pc_.enter(pc_.costs.storeAccess);
+    operation();
     close();
     if (path.empty() || path.back() == '/') return failure(EISDIR);
     const std::string folder = folderOf(path);
@@ -294,7 +299,7 @@ StoreFile::Status StoreFile::create(const std::string& path, std::string_view co
 }
 
 StoreFile::Status StoreFile::fill(const std::string& path, std::string_view contents) {
-    pc_.enter(pc_.costs.storeAccess);
+    operation();
     if (fd_ < 0) return failure(EBADF);
     // Through a link, the file it leads to is replaced, in its own folder.
     std::string target = path;
@@ -331,7 +336,7 @@ void StoreFile::close() {
 }
 
 std::optional<std::string> StoreFile::tryRead(long position, std::size_t count) {
-    pc_.enter(pc_.costs.storeAccess);
+    operation();
     if (fd_ < 0 || position < 1) {
         error_ = std::strerror(EBADF);
         return std::nullopt;
@@ -359,7 +364,7 @@ std::string StoreFile::read(long position, std::size_t count) {
 }
 
 bool StoreFile::write(long position, std::string_view text) {
-    pc_.enter(pc_.costs.storeAccess);
+    operation();
     if (fd_ < 0 || position < 1) return false;
     std::size_t done = 0;
     while (done < text.size()) {

@@ -106,8 +106,11 @@ public:
 
     // The system's reason for the last failure, for a message.
     const std::string& error() const { return error_; }
+    // How many PC operations this file's calls have been so far.
+    int operations() const { return operations_; }
 
 private:
+    void operation();
     Status failure(int errorNumber);
     Status openFile(const std::string& path, int flags);
     Status makeFolders(const std::string& folder);
@@ -118,6 +121,7 @@ private:
 
     Pc& pc_;
     int fd_ = -1;
+    int operations_ = 0;
     std::string error_;
 };
 

@@ -153,12 +153,15 @@ protected:
         return names;
     }
 
-    // The save without a fault: the store it makes, and its calls.
-    std::string reference(const Scenario& s, std::vector<CallKind>& calls) {
+    // The save without a fault: the store it finds (once the run is started,
+    // which may write too), the store it makes, and its calls.
+    std::string reference(const Scenario& s, std::optional<std::string>& found,
+                          std::vector<CallKind>& calls) {
         setUp(s);
         StderrLines err;
         StoreRun run(s.store);
         s.begin(run);
+        found = storeNow(s);
         {
             StoreCallSpy spy;
             spy.before = [&](const StoreCall& call) {
@@ -198,18 +201,21 @@ protected:
     }
 
     // What went wrong in one case; empty when it survived.
-    std::string check(const Scenario& s, const std::string& made, const Fault& fault,
+    std::string check(const Scenario& s, const std::optional<std::string>& found,
+                      const std::string& made, CallKind call, const Fault& fault,
                       const ChildEnd& end) {
         const std::optional<std::string> now = storeNow(s);
-        if (now != s.old && now != made) return "the store holds neither the old nor the new bytes";
+        if (now != found && now != made) return "the store holds neither the old nor the new bytes";
         const bool stopped = fault.stop != Fault::None;
         if (stopped == end.exited) return stopped ? "not stopped" : "ended by a signal";
         for (const std::string& name : besideTheStore(s)) {
-            // Only a stopped save may leave its new file behind, under a name
-            // no run ever reads.
-            const bool newFile = name.rfind("." + std::filesystem::path(s.store).filename().string() + ".", 0) == 0 &&
-                                 name.size() > 4 && name.substr(name.size() - 4) == ".new";
-            if (!stopped || !newFile) return "left " + name + " beside the store";
+            // Only a save stopped, or whose removal of its new file's own name
+            // failed, leaves that file behind, under a name no run reads.
+            const std::string store = std::filesystem::path(s.store).filename().string();
+            const bool newFile = name.rfind("." + store + ".", 0) == 0 && name.size() > 4 &&
+                                 name.substr(name.size() - 4) == ".new";
+            const bool mayStay = stopped || (call == CallKind::Unlink && fault.error != EINTR);
+            if (!mayStay || !newFile) return "left " + name + " beside the store";
         }
         if (!stopped) {
             const std::string during = end.err.substr(end.err.find("-- the save --\n") + 15);
@@ -270,8 +276,9 @@ TEST_F(StoreTorture, EveryCallOfEverySaveFailedOrStoppedLeavesTheOldStoreOrTheNe
     int tried = 0, survived = 0;
     for (const Scenario& s : scenarios) {
         std::vector<CallKind> calls;
-        const std::string made = reference(s, calls);
-        if (s.old == made) {
+        std::optional<std::string> found;
+        const std::string made = reference(s, found, calls);
+        if (found == made) {
             ADD_FAILURE() << s.name << ": the save changes nothing";
             continue;
         }
@@ -279,7 +286,7 @@ TEST_F(StoreTorture, EveryCallOfEverySaveFailedOrStoppedLeavesTheOldStoreOrTheNe
         for (std::size_t target = 0; target < calls.size(); ++target) {
             for (const Fault& fault : kFaults) {
                 const ChildEnd end = faulted(s, target, fault);
-                const std::string wrong = check(s, made, fault, end);
+                const std::string wrong = check(s, found, made, calls[target], fault, end);
                 auto& cell = table[calls[target]][fault.name];
                 ++cell.first;
                 ++tried;
