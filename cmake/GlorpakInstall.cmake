@@ -192,6 +192,17 @@ add_custom_target(glorpak_install_files ALL DEPENDS
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
+set(folders ${GLORPAK_INSTALL_GAMESDIR} ${CMAKE_INSTALL_DATADIR}/applications
+  ${CMAKE_INSTALL_DATADIR}/metainfo ${CMAKE_INSTALL_DATADIR}/icons/hicolor ${CMAKE_INSTALL_MANDIR}/man6
+  ${CMAKE_INSTALL_DOCDIR}/docs)
+install(CODE "
+  set(glorpak_install_folders \"${folders}\")
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+    list(APPEND glorpak_install_folders \"${CMAKE_INSTALL_DATADIR}/lintian/overrides\")
+  endif()
+")
+install(SCRIPT cmake/GlorpakInstallFolders.cmake)
+
 install(TARGETS glorpak RUNTIME DESTINATION ${GLORPAK_INSTALL_GAMESDIR})
 # A stripped program (--strip, and the package) also loses the compilers' notes, as
 # Debian's own packages do: they serve no one at run time.
@@ -209,17 +220,25 @@ if(CMAKE_OBJCOPY)
 endif()
 
 # The menu entry names the program by its full path, which is known only when installing
-# (cmake --install --prefix and CPack choose the prefix then), so it is written then.
+# (cmake --install --prefix and CPack choose the prefix then), so it is written then,
+# straight into the install tree: the build tree may belong to someone else (sudo).
 install(CODE "
   set(game \"\${CMAKE_INSTALL_PREFIX}/${GLORPAK_INSTALL_GAMESDIR}/glorpak\")
   if(IS_ABSOLUTE \"${GLORPAK_INSTALL_GAMESDIR}\")
     set(game \"${GLORPAK_INSTALL_GAMESDIR}/glorpak\")
   endif()
   set(GLORPAK_APP_ID \"${GLORPAK_APP_ID}\")
-  configure_file(\"${GLORPAK_PACKAGING_DIR}/glorpak.desktop.in\"
-    \"${GLORPAK_PACKAGING_OUT}/install/${GLORPAK_APP_ID}.desktop\" @ONLY)
-  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\"
-    TYPE FILE FILES \"${GLORPAK_PACKAGING_OUT}/install/${GLORPAK_APP_ID}.desktop\")
+  file(READ \"${GLORPAK_PACKAGING_DIR}/glorpak.desktop.in\" entry)
+  string(CONFIGURE \"\${entry}\" entry @ONLY)
+  set(folder \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
+  if(IS_ABSOLUTE \"${CMAKE_INSTALL_DATADIR}\")
+    set(folder \"${CMAKE_INSTALL_DATADIR}/applications\")
+  endif()
+  set(path \"\$ENV{DESTDIR}\${folder}/${GLORPAK_APP_ID}.desktop\")
+  message(STATUS \"Installing: \${path}\")
+  file(WRITE \"\${path}\" \"\${entry}\")
+  file(CHMOD \"\${path}\" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${path}\")
 ")
 install(FILES ${GLORPAK_PACKAGING_OUT}/${GLORPAK_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

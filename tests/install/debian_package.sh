@@ -11,7 +11,9 @@ set -eu
 make_temp
 export LC_ALL=C.UTF-8
 
-if ! cpack -G DEB --config "$GLORPAK_BUILD_DIR/CPackConfig.cmake" -B "$TMP/pkg" >"$TMP/cpack.log" 2>&1; then
+# Packed under the umask many distributions give their users (002), which must not
+# leak into the package's modes.
+if ! (umask 002 && cpack -G DEB --config "$GLORPAK_BUILD_DIR/CPackConfig.cmake" -B "$TMP/pkg") >"$TMP/cpack.log" 2>&1; then
     cat "$TMP/cpack.log" >&2
     fail "cpack -G DEB failed"
     finish

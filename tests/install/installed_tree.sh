@@ -10,8 +10,10 @@ make_temp
 id=$GLORPAK_APP_ID
 
 # --- Staged install for /usr ---------------------------------------------------------------
+# A strict umask on purpose: what is installed must be readable by everyone whatever it is.
 stage="$TMP/stage"
-if ! DESTDIR="$stage" cmake --install "$GLORPAK_BUILD_DIR" --prefix /usr >"$TMP/install.log" 2>&1; then
+mkdir -m 755 "$stage"
+if ! (umask 077 && DESTDIR="$stage" cmake --install "$GLORPAK_BUILD_DIR" --prefix /usr) >"$TMP/install.log" 2>&1; then
     cat "$TMP/install.log" >&2
     fail "cmake --install with DESTDIR failed"
     finish
