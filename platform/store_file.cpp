@@ -414,7 +414,8 @@ std::optional<std::string> StoreFile::danglingLink(const std::string& path) {
         return std::nullopt;
     }
     char target[PATH_MAX];
-    const ssize_t n = again([&] { return storeCalls().readlink(path.c_str(), target, sizeof target); });
+    const ssize_t n =
+        again([&] { return storeCalls().readlink(path.c_str(), target, sizeof target); });
     if (n < 0) return std::nullopt;
     return std::string(target, static_cast<std::size_t>(n));
 }

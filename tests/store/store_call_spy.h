@@ -15,12 +15,12 @@
 namespace glorpak::testing {
 
 enum class CallKind {
-    Open,         // a file
-    OpenFolder,   // a folder, to sync it
+    Open,        // a file
+    OpenFolder,  // a folder, to sync it
     Close,
     Read,
     Write,
-    Fsync,        // a file
+    Fsync,       // a file
     FolderFsync,
     Fdatasync,
     Lock,
@@ -88,7 +88,8 @@ public:
             return fd;
         };
         t.close = [](int fd) {
-            const int result = through<int>({CallKind::Close}, [&] { return systemStoreCalls().close(fd); });
+            const int result =
+                through<int>({CallKind::Close}, [&] { return systemStoreCalls().close(fd); });
             current()->folders_.erase(fd);
             return result;
         };
@@ -97,34 +98,42 @@ public:
                                     [&] { return systemStoreCalls().pread(fd, bytes, count, at); });
         };
         t.pwrite = [](int fd, const void* bytes, std::size_t count, off_t at) {
-            return through<ssize_t>({CallKind::Write},
-                                    [&] { return systemStoreCalls().pwrite(fd, bytes, count, at); });
+            return through<ssize_t>(
+                {CallKind::Write}, [&] { return systemStoreCalls().pwrite(fd, bytes, count, at); });
         };
         t.fsync = [](int fd) {
-            const CallKind kind = current()->folders_.count(fd) ? CallKind::FolderFsync : CallKind::Fsync;
+            const CallKind kind =
+                current()->folders_.count(fd) ? CallKind::FolderFsync : CallKind::Fsync;
             return through<int>({kind}, [&] { return systemStoreCalls().fsync(fd); });
         };
         t.fdatasync = [](int fd) {
-            return through<int>({CallKind::Fdatasync}, [&] { return systemStoreCalls().fdatasync(fd); });
+            return through<int>({CallKind::Fdatasync},
+                                [&] { return systemStoreCalls().fdatasync(fd); });
         };
         t.flock = [](int fd, int operation) {
-            return through<int>({CallKind::Lock}, [&] { return systemStoreCalls().flock(fd, operation); });
+            return through<int>({CallKind::Lock},
+                                [&] { return systemStoreCalls().flock(fd, operation); });
         };
         t.fstat = [](int fd, struct stat* info) {
-            return through<int>({CallKind::Fstat}, [&] { return systemStoreCalls().fstat(fd, info); });
+            return through<int>({CallKind::Fstat},
+                                [&] { return systemStoreCalls().fstat(fd, info); });
         };
         t.stat = [](const char* path, struct stat* info) {
-            return through<int>({CallKind::Stat, path}, [&] { return systemStoreCalls().stat(path, info); });
+            return through<int>({CallKind::Stat, path},
+                                [&] { return systemStoreCalls().stat(path, info); });
         };
         t.lstat = [](const char* path, struct stat* info) {
-            return through<int>({CallKind::Lstat, path}, [&] { return systemStoreCalls().lstat(path, info); });
+            return through<int>({CallKind::Lstat, path},
+                                [&] { return systemStoreCalls().lstat(path, info); });
         };
         t.readlink = [](const char* path, char* target, std::size_t size) {
-            return through<ssize_t>({CallKind::Readlink, path},
-                                    [&] { return systemStoreCalls().readlink(path, target, size); });
+            return through<ssize_t>({CallKind::Readlink, path}, [&] {
+                return systemStoreCalls().readlink(path, target, size);
+            });
         };
         t.mkdir = [](const char* path, mode_t mode) {
-            return through<int>({CallKind::Mkdir, path}, [&] { return systemStoreCalls().mkdir(path, mode); });
+            return through<int>({CallKind::Mkdir, path},
+                                [&] { return systemStoreCalls().mkdir(path, mode); });
         };
         t.rename = [](const char* from, const char* to, unsigned flags) {
             return through<int>({CallKind::Rename, from, to, static_cast<int>(flags)},
@@ -135,7 +144,8 @@ public:
                                 [&] { return systemStoreCalls().link(from, to, flags); });
         };
         t.unlink = [](const char* path) {
-            return through<int>({CallKind::Unlink, path}, [&] { return systemStoreCalls().unlink(path); });
+            return through<int>({CallKind::Unlink, path},
+                                [&] { return systemStoreCalls().unlink(path); });
         };
     }
     ~StoreCallSpy() {

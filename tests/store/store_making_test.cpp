@@ -35,8 +35,8 @@ using testing::writeBytes;
 // A store as the game makes it (the magic line, the note for people), holding
 // `score` (6 characters) at 55-60 and `config` at 71-73.
 std::string storeOf(const std::string& score, const std::string& config = "   ") {
-    return "GLORPAK STORE 1\nhigh 55-60  adapter 71-72  speed 73  \n" + score + std::string(10, ' ') +
-           config + "\n";
+    return "GLORPAK STORE 1\nhigh 55-60  adapter 71-72  speed 73  \n" + score +
+           std::string(10, ' ') + config + "\n";
 }
 
 // The names in `folder` besides `keep`: what a save left behind.
@@ -50,7 +50,7 @@ std::vector<std::string> leftovers(const std::string& folder, const std::string&
 }
 
 class StoreMaking : public ::testing::Test {
-protected:
+  protected:
     TempFolder folder;
     std::string path = folder.path("glorpak.sav");
 };
@@ -105,7 +105,8 @@ TEST_F(StoreMaking, AFirstSaveStoppedHalfwayLeavesNoStoreAndTheNextRunKeepsSavin
         next.gameOver(70);
         EXPECT_EQ(bytesAt(path, 55, 60), "    70") << c.what;
         EXPECT_EQ(readBytes(path).size(), 74u) << c.what;
-        EXPECT_EQ(err.text().find("not a glorpak store"), std::string::npos) << c.what << err.text();
+        EXPECT_EQ(err.text().find("not a glorpak store"), std::string::npos)
+            << c.what << err.text();
     }
 }
 
@@ -128,8 +129,10 @@ TEST_F(StoreMaking, AnEmptyStoreIsTakenOverAsAStoreBeingMade) {
         const std::string real = folder.path("real.sav");
         std::filesystem::remove(path);
         writeBytes(real, "");
-        if (c.throughLink) std::filesystem::create_symlink(real, path);
-        else std::filesystem::rename(real, path);
+        if (c.throughLink)
+            std::filesystem::create_symlink(real, path);
+        else
+            std::filesystem::rename(real, path);
         StderrLines err;
         StoreRun run(path);
         loadHighScore(run.g);
@@ -143,7 +146,8 @@ TEST_F(StoreMaking, AnEmptyStoreIsTakenOverAsAStoreBeingMade) {
             run.loadConfigChoosing(5);
         }
         EXPECT_EQ(readBytes(path), storeOf("   300", " 1m")) << c.what;
-        EXPECT_EQ(std::filesystem::is_symlink(path), c.throughLink) << c.what << ": the link is kept";
+        EXPECT_EQ(std::filesystem::is_symlink(path), c.throughLink)
+            << c.what << ": the link is kept";
         // One line at start-up says what was found; nothing more.
         EXPECT_EQ(err.lines(), 1) << c.what << ": " << err.text();
         EXPECT_NE(err.text().find("is empty"), std::string::npos) << err.text();
@@ -227,8 +231,8 @@ TEST_F(StoreMaking, CopiesRacingToMakeTheStoreKeepTheHighestScore) {
     const Case cases[] = {
         {"the other stores a lower score", otherSaves(20), 40, "    40", "   ", "    50"},
         {"the other stores a higher score", otherSaves(60), 40, "    60", "   ", "    60"},
-        {"the other's new file is still empty", [](const std::string& store) { writeBytes(store, ""); },
-         40, "    40", "   ", "    50"},
+        {"the other's new file is still empty",
+         [](const std::string& store) { writeBytes(store, ""); }, 40, "    40", "   ", "    50"},
         {"the other stores a menu choice",
          [](const std::string& store) {
              StoreRun other(store);
@@ -248,10 +252,10 @@ TEST_F(StoreMaking, CopiesRacingToMakeTheStoreKeepTheHighestScore) {
             // Just before this copy's call that would make a file appear at
             // the store's name, the other copy does its part.
             spy.before = [&](const StoreCall& call) {
-                const bool makesTheName = (call.kind == CallKind::Open && (call.flags & O_CREAT) &&
-                                           call.path == path) ||
-                                          ((call.kind == CallKind::Rename || call.kind == CallKind::Link) &&
-                                           call.to == path);
+                const bool makesTheName =
+                    (call.kind == CallKind::Open && (call.flags & O_CREAT) && call.path == path) ||
+                    ((call.kind == CallKind::Rename || call.kind == CallKind::Link) &&
+                     call.to == path);
                 if (makesTheName && !raced) {
                     raced = true;
                     c.other(path);
@@ -305,10 +309,11 @@ TEST_F(StoreMaking, ManyCopiesMakingTheStoreAtOnceKeepTheHighest) {
         for (const pid_t pid : children) {
             int status = 0;
             ::waitpid(pid, &status, 0);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round
-                                                                       << ": a copy gave the store up";
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "round " << round << ": a copy gave the store up";
         }
-        EXPECT_EQ(bytesAt(path, 55, 60), "   " + std::to_string(100 + 10 * (kCopies - 1) + round % kCopies + 1))
+        EXPECT_EQ(bytesAt(path, 55, 60),
+                  "   " + std::to_string(100 + 10 * (kCopies - 1) + round % kCopies + 1))
             << "round " << round;
         EXPECT_EQ(leftovers(folder.path(""), "glorpak.sav"), std::vector<std::string>{});
     }
@@ -347,9 +352,11 @@ TEST_F(StoreMaking, ALinkThatLeadsNowhereIsNamedAndLeftAlone) {
             continue;
         }
         EXPECT_EQ(run.g.programFileFound, 0) << c.target;
-        EXPECT_EQ(leftovers(folder.path(""), "glorpak.sav"), std::vector<std::string>{}) << c.target;
+        EXPECT_EQ(leftovers(folder.path(""), "glorpak.sav"), std::vector<std::string>{})
+            << c.target;
         EXPECT_EQ(err.lines(), 1) << err.text();
-        EXPECT_NE(err.text().find(path + " is a link to " + c.target + ", which does not exist; it is left alone"),
+        EXPECT_NE(err.text().find(path + " is a link to " + c.target +
+                                  ", which does not exist; it is left alone"),
                   std::string::npos)
             << err.text();
     }
@@ -369,7 +376,8 @@ TEST_F(StoreMaking, ALinkThatLeadsNowherePutInPlaceDuringARun) {
     EXPECT_EQ(run.g.programFileFound, 0);
     EXPECT_FALSE(std::filesystem::exists(folder.path("gone.sav")));
     EXPECT_EQ(err.lines(), 1) << err.text();
-    EXPECT_NE(err.text().find(" is a link to " + folder.path("gone.sav") + ", which does not exist; it is left alone"),
+    EXPECT_NE(err.text().find(" is a link to " + folder.path("gone.sav") +
+                              ", which does not exist; it is left alone"),
               std::string::npos)
         << err.text();
 }

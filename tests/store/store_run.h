@@ -1,10 +1,9 @@
 #pragma once
 // One run of the game as far as the store is concerned, and a child process
 // to run a piece of a save in, so that it can fail, be stopped or race others.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <functional>

@@ -43,13 +43,13 @@ TEST(StoreTime, ASavePassesTheStoresOperationsItAlwaysDid) {
         {"a game over", whole, [](StoreRun& r) { r.gameOver(4000); }, kOpen + kRead + kWrite},
         {"a game over that stores what is there", whole, [](StoreRun& r) { r.gameOver(100); },
          kOpen + kRead + kWrite},
-        {"a menu choice", whole, [](StoreRun& r) { r.chooseConfig(2, "f"); }, kOpen + kRead + 2 * kWrite},
-        {"a game over into a store cut short", whole.substr(0, 60), [](StoreRun& r) { r.gameOver(4000); },
-         kOpen + kRead + kWrite + kWrite},
+        {"a menu choice", whole, [](StoreRun& r) { r.chooseConfig(2, "f"); },
+         kOpen + kRead + 2 * kWrite},
+        {"a game over into a store cut short", whole.substr(0, 60),
+         [](StoreRun& r) { r.gameOver(4000); }, kOpen + kRead + kWrite + kWrite},
         {"a menu choice into a store cut short", whole.substr(0, 72),
          [](StoreRun& r) { r.chooseConfig(2, "f"); }, kOpen + kRead + kWrite + 2 * kWrite},
-        {"a game over below a score another copy stored",
-         whole,
+        {"a game over below a score another copy stored", whole,
          [](StoreRun& r) {
              writeBytes(r.g.storePath, storeWith("  9000" + std::string(10, ' ') + " 1m"));
              r.gameOver(4000);
@@ -65,7 +65,8 @@ TEST(StoreTime, ASavePassesTheStoresOperationsItAlwaysDid) {
         const std::uint64_t boundaries = run.pc.boundaryCount();
         const std::int64_t start = run.pc.clock.now();
         c.save(run);
-        EXPECT_EQ(run.pc.boundaryCount() - boundaries, static_cast<std::uint64_t>(c.operations)) << c.what;
+        EXPECT_EQ(run.pc.boundaryCount() - boundaries, static_cast<std::uint64_t>(c.operations))
+            << c.what;
         EXPECT_EQ(run.pc.clock.now() - start, c.operations * run.pc.costs.storeAccess) << c.what;
     }
 }

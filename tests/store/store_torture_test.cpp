@@ -28,8 +28,8 @@
 namespace glorpak {
 namespace {
 
-using testing::callName;
 using testing::CallKind;
+using testing::callName;
 using testing::ChildEnd;
 using testing::inChild;
 using testing::readBytes;
@@ -77,8 +77,10 @@ struct Scenario {
     }
 
     void begin(StoreRun& run) const {
-        if (start) start(run);
-        else loadHighScore(run.g);
+        if (start)
+            start(run);
+        else
+            loadHighScore(run.g);
     }
     int lacking(const StoreCall& call) const { return lacks ? lacks(call) : 0; }
 
@@ -127,7 +129,7 @@ int scoreIn(const std::optional<std::string>& bytes) {
 }
 
 class StoreTorture : public ::testing::Test {
-protected:
+  protected:
     TortureFolder folder;
 
     void setUp(const Scenario& s) {
@@ -252,7 +254,8 @@ TEST_F(StoreTorture, EveryCallOfEverySaveFailedOrStoppedLeavesTheOldStoreOrTheNe
     const std::string whole = storeOf("   100", " 1m", "ABCDXXXXXX");
     const Scenario scenarios[] = {
         Scenario("making the store at a game over", store, std::nullopt, gameOver(40)),
-        Scenario("making the store and its folders at a menu choice", nested, std::nullopt, menuChoice),
+        Scenario("making the store and its folders at a menu choice", nested, std::nullopt,
+                 menuChoice),
         Scenario("making the store without unnamed files", store, std::nullopt, gameOver(40))
             .without(unnamedFiles),
         Scenario("making the store without unnamed files or RENAME_NOREPLACE", store, std::nullopt,
@@ -263,11 +266,14 @@ TEST_F(StoreTorture, EveryCallOfEverySaveFailedOrStoppedLeavesTheOldStoreOrTheNe
             }),
         Scenario("a high score saved", store, whole, gameOver(4000)),
         Scenario("a menu choice saved", store, whole, menuChoice),
-        Scenario("a high score saved into a store cut short", store, whole.substr(0, 60), gameOver(4000)),
-        Scenario("a menu choice saved into a store cut short", store, whole.substr(0, 40), menuChoice),
+        Scenario("a high score saved into a store cut short", store, whole.substr(0, 60),
+                 gameOver(4000)),
+        Scenario("a menu choice saved into a store cut short", store, whole.substr(0, 40),
+                 menuChoice),
         Scenario("an empty store filled at a game over", store, std::string(), gameOver(40)),
         Scenario("an empty store filled at a menu choice", store, std::string(), menuChoice),
-        Scenario("a zero high score blanked at start-up", store, storeOf("     0", " 1m", "ABCDXXXXXX"),
+        Scenario("a zero high score blanked at start-up", store,
+                 storeOf("     0", " 1m", "ABCDXXXXXX"),
                  [](StoreRun& run) { loadHighScore(run.g); })
             .startingWith([](StoreRun&) {}),
     };
@@ -296,13 +302,14 @@ TEST_F(StoreTorture, EveryCallOfEverySaveFailedOrStoppedLeavesTheOldStoreOrTheNe
                     ++survived;
                     ++scenarioSurvived;
                 } else {
-                    ADD_FAILURE() << s.name << ", call " << target + 1 << " (" << callName(calls[target])
-                                  << ") with " << fault.name << ": " << wrong;
+                    ADD_FAILURE() << s.name << ", call " << target + 1 << " ("
+                                  << callName(calls[target]) << ") with " << fault.name << ": "
+                                  << wrong;
                 }
             }
         }
-        std::printf("%-62s %3zu calls, %4d cases, %4d survived\n", s.name, calls.size(), scenarioTried,
-                    scenarioSurvived);
+        std::printf("%-62s %3zu calls, %4d cases, %4d survived\n", s.name, calls.size(),
+                    scenarioTried, scenarioSurvived);
     }
 
     std::printf("\n| Call |");
@@ -314,8 +321,10 @@ TEST_F(StoreTorture, EveryCallOfEverySaveFailedOrStoppedLeavesTheOldStoreOrTheNe
         std::printf("| %s |", callName(kind));
         for (const Fault& fault : kFaults) {
             const auto [cellTried, cellSurvived] = cells.at(fault.name);
-            if (cellTried == cellSurvived) std::printf(" %d |", cellTried);
-            else std::printf(" %d of %d |", cellSurvived, cellTried);
+            if (cellTried == cellSurvived)
+                std::printf(" %d |", cellTried);
+            else
+                std::printf(" %d of %d |", cellSurvived, cellTried);
         }
         std::printf("\n");
     }
