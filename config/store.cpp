@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string_view>
 
@@ -40,19 +37,10 @@ std::string newStoreContents() {
     return contents;
 }
 
-// One line on stderr, and no more use of the store this run.
+// One line to the PC's error output, and no more use of the store this run.
 void giveUpStore(Game& g, const std::string& why) {
-    std::fprintf(stderr, "glorpak: %s; playing without stored high score and configuration\n",
-                 why.c_str());
+    g.pc.messages.say(why + "; playing without stored high score and configuration");
     g.programFileFound = 0;
-}
-
-// The high score each run last found in its store or put there, by Game. A
-// save that finds another value knows that another copy of the game wrote it
-// meanwhile. (Kept here: the Game record has no field for it.)
-std::map<const Game*, int>& highScoreSeen() {
-    static std::map<const Game*, int> seen;
-    return seen;
 }
 
 // The number's text: a blank for 0 and positive numbers or "-" for negative
@@ -80,7 +68,7 @@ int storedHighScore(std::string_view bytes) {
 std::string readStore(Game& g, long position, std::size_t count) {
     StoreFile file(g.pc);
     std::string bytes;
-    if (file.open(storeFilePath(g), StoreFile::Access::Read) == StoreFile::Status::Ok) {
+    if (file.open(g.storePath, StoreFile::Access::Read) == StoreFile::Status::Ok) {
         bytes = file.read(position, count);
     }
     bytes.resize(count, '\0');
@@ -109,7 +97,7 @@ using StoreChange = std::function<std::optional<std::string>(const std::string& 
 // counts as. True when the change was written; a failure gives the store up
 // with one line.
 bool updateStore(Game& g, bool create, int fieldWrites, const StoreChange& change) {
-    const std::string path = storeFilePath(g);
+    const std::string& path = g.storePath;
     const std::string fresh = newStoreContents();
     StoreFile file(g.pc);
     // Another turn when another copy made the store just before this one.
@@ -134,8 +122,7 @@ bool updateStore(Game& g, bool create, int fieldWrites, const StoreChange& chang
         }
         if (status == StoreFile::Status::Busy) {
             // Only a copy stuck in the middle of its save holds the lock this long.
-            std::fprintf(stderr, "glorpak: the store %s is %s; this save is skipped\n",
-                         path.c_str(), file.error().c_str());
+            g.pc.messages.say("the store " + path + " is " + file.error() + "; this save is skipped");
             return false;
         }
         if (status != StoreFile::Status::Ok) {
@@ -189,22 +176,9 @@ bool validSpeedLetter(const std::string& letter) {
 
 }  // namespace
 
-std::string storeFilePath(const Game& g) {
-    if (!g.storePath.empty()) return g.storePath;
-    // A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules ask.
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome != nullptr && dataHome[0] == '/') {
-        return std::string(dataHome) + "/glorpak/glorpak.sav";
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') {
-        return std::string(home) + "/.local/share/glorpak/glorpak.sav";
-    }
-    return {};
-}
-
 void findProgramFile(Game& g) {
-    const std::string path = storeFilePath(g);
+    const std::string path = g.storePath;
+    // The host leaves the path empty when it can name no folder for the store.
     if (path.empty()) {
         giveUpStore(g, "no place for the store (neither HOME nor XDG_DATA_HOME is set)");
         return;
@@ -223,10 +197,8 @@ void findProgramFile(Game& g) {
                                    ", which does not exist; it is left alone");
                 return;
             }
-            std::fprintf(stderr,
-                         "glorpak: no store at %s yet; playing without stored values until the "
-                         "first save makes it\n",
-                         path.c_str());
+            g.pc.messages.say("no store at " + path +
+                              " yet; playing without stored values until the first save makes it");
             return;
         default: giveUpStore(g, "cannot read the store " + path + " (" + file.error() + ")"); return;
     }
@@ -246,19 +218,17 @@ void findProgramFile(Game& g) {
     if (file.open(path, StoreFile::Access::ReadWrite) != StoreFile::Status::Ok) {
         giveUpStore(g, "cannot write the store " + path + " (" + file.error() + ")");
     } else if (empty) {
-        std::fprintf(stderr,
-                     "glorpak: the store %s is empty; playing without stored values until the "
-                     "first save fills it\n",
-                     path.c_str());
+        g.pc.messages.say("the store " + path +
+                          " is empty; playing without stored values until the first save fills it");
     }
 }
 
 void loadHighScore(Game& g) {
-    highScoreSeen().erase(&g);
+    g.highScoreSeen.reset();
     findProgramFile(g);
     if (g.programFileFound == 1) {
         g.highScore = storedNumber(readStore(g, kHighScoreAt, kHighScoreWidth), kLowestScore, kMaxScore);
-        highScoreSeen()[&g] = g.highScore;
+        g.highScoreSeen = g.highScore;
         if (g.highScore == 0) {
             // Blanked only if it still reads 0 under the lock: another copy may
             // have stored a score since it was read.
@@ -309,17 +279,17 @@ void saveConfig(Game& g) {
 void saveHighScore(Game& g) {
     if (g.programFileFound == 1) {
         const int score = std::clamp(g.highScore, kLowestScore, kMaxScore);
-        const auto saved = updateStore(g, true, 1, [&](const std::string& bytes) -> std::optional<std::string> {
-            const int stored = storedHighScore(bytes);
-            // A higher score that another copy of the game stored since this
-            // run last looked is never lowered; this run's own value is replaced.
-            const auto seen = highScoreSeen().find(&g);
-            const bool storedByAnother = seen == highScoreSeen().end() || seen->second != stored;
-            if (storedByAnother && stored > score) return std::nullopt;
-            return std::string(bytes).replace(kHighScoreAt - 1, kHighScoreWidth,
-                                              fieldText(score, kHighScoreWidth));
-        });
-        if (saved) highScoreSeen()[&g] = score;
+        const bool saved =
+            updateStore(g, true, 1, [&](const std::string& bytes) -> std::optional<std::string> {
+                // A higher score that another copy of the game stored since this
+                // run last looked is never lowered; this run's own value is replaced.
+                const int stored = storedHighScore(bytes);
+                const bool storedByAnother = g.highScoreSeen != stored;
+                if (storedByAnother && stored > score) return std::nullopt;
+                return std::string(bytes).replace(kHighScoreAt - 1, kHighScoreWidth,
+                                                  fieldText(score, kHighScoreWidth));
+            });
+        if (saved) g.highScoreSeen = score;
     }
 }
 

@@ -25,7 +25,7 @@ using testing::CallKind;
 using testing::ChildEnd;
 using testing::inChild;
 using testing::readBytes;
-using testing::StderrLines;
+using testing::StoreMessages;
 using testing::StoreCall;
 using testing::StoreCallSpy;
 using testing::StoreRun;
@@ -98,8 +98,8 @@ TEST_F(StoreMaking, AFirstSaveStoppedHalfwayLeavesNoStoreAndTheNextRunKeepsSavin
             EXPECT_EQ(readBytes(path), storeOf("    40")) << c.what;
         }
         EXPECT_EQ(leftovers(folder.path(""), "glorpak.sav"), std::vector<std::string>{}) << c.what;
-        StderrLines err;
         StoreRun next(path);
+        StoreMessages err(next.pc);
         loadHighScore(next.g);
         EXPECT_EQ(next.g.programFileFound, 1) << c.what << ": " << err.text();
         next.gameOver(70);
@@ -133,8 +133,8 @@ TEST_F(StoreMaking, AnEmptyStoreIsTakenOverAsAStoreBeingMade) {
             std::filesystem::create_symlink(real, path);
         else
             std::filesystem::rename(real, path);
-        StderrLines err;
         StoreRun run(path);
+        StoreMessages err(run.pc);
         loadHighScore(run.g);
         EXPECT_EQ(run.g.programFileFound, 1) << c.what;
         EXPECT_EQ(run.g.highScore, 0) << c.what;
@@ -164,8 +164,8 @@ TEST_F(StoreMaking, AnEmptyStoreThatCannotBeWrittenIsLeftAlone) {
     writeBytes(path, "");
     testing::ReadOnlyFile readOnly(path);
     if (!readOnly.works()) GTEST_SKIP() << "cannot make a read-only file here";
-    StderrLines err;
     StoreRun run(path);
+    StoreMessages err(run.pc);
     loadHighScore(run.g);
     run.gameOver(300);
     EXPECT_EQ(run.g.programFileFound, 0);
@@ -243,8 +243,8 @@ TEST_F(StoreMaking, CopiesRacingToMakeTheStoreKeepTheHighestScore) {
     };
     for (const Case& c : cases) {
         std::filesystem::remove(path);
-        StderrLines err;
         StoreRun mine(path);
+        StoreMessages err(mine.pc);
         loadHighScore(mine.g);
         {
             StoreCallSpy spy;
@@ -337,8 +337,8 @@ TEST_F(StoreMaking, ALinkThatLeadsNowhereIsNamedAndLeftAlone) {
         std::filesystem::remove(path);
         if (c.leadsToAStore) writeBytes(c.target, storeOf("   100", " 2f"));
         std::filesystem::create_symlink(c.target, path);
-        StderrLines err;
         StoreRun run(path);
+        StoreMessages err(run.pc);
         loadHighScore(run.g);
         run.gameOver(900);
         run.chooseConfig(1, "s");
@@ -370,7 +370,7 @@ TEST_F(StoreMaking, ALinkThatLeadsNowherePutInPlaceDuringARun) {
     loadHighScore(run.g);
     std::filesystem::remove(path);
     std::filesystem::create_symlink(folder.path("gone.sav"), path);
-    StderrLines err;
+    StoreMessages err(run.pc);
     run.gameOver(900);
     run.gameOver(950);
     EXPECT_EQ(run.g.programFileFound, 0);

@@ -18,6 +18,9 @@ namespace glorpak::testing {
 
 struct StoreRun {
     explicit StoreRun(const std::string& storePath) : g(pc) {
+        // As the program does; a test that reads them sets a sink of its own.
+        pc.messages.setSink(
+            [](const std::string& line) { std::fprintf(stderr, "glorpak: %s\n", line.c_str()); });
         fillConstantTables(g);
         g.storePath = storePath;
         resetMouse(g);

@@ -17,7 +17,7 @@
 namespace glorpak {
 namespace {
 
-using testing::StderrLines;
+using testing::StoreMessages;
 using testing::StoreRun;
 using testing::storeWith;
 using testing::TempFolder;
@@ -59,8 +59,8 @@ TEST(StoreTime, ASavePassesTheStoresOperationsItAlwaysDid) {
     for (const Case& c : cases) {
         std::filesystem::remove(path);
         if (c.store) writeBytes(path, *c.store);
-        StderrLines err;
         StoreRun run(path);
+        StoreMessages err(run.pc);
         loadHighScore(run.g);
         const std::uint64_t boundaries = run.pc.boundaryCount();
         const std::int64_t start = run.pc.clock.now();

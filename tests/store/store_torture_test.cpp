@@ -33,7 +33,7 @@ using testing::callName;
 using testing::ChildEnd;
 using testing::inChild;
 using testing::readBytes;
-using testing::StderrLines;
+using testing::StoreMessages;
 using testing::StoreCall;
 using testing::StoreCallSpy;
 using testing::StoreRun;
@@ -160,8 +160,8 @@ class StoreTorture : public ::testing::Test {
     std::string reference(const Scenario& s, std::optional<std::string>& found,
                           std::vector<CallKind>& calls) {
         setUp(s);
-        StderrLines err;
         StoreRun run(s.store);
+        StoreMessages err(run.pc);
         s.begin(run);
         found = storeNow(s);
         {
@@ -229,8 +229,8 @@ class StoreTorture : public ::testing::Test {
             if (end.code == 10 && lines != 1) return "the store given up without a line";
         }
         // The next run reads what is there and goes on saving.
-        StderrLines err;
         StoreRun next(s.store);
+        StoreMessages err(next.pc);
         loadHighScore(next.g);
         if (next.g.programFileFound != 1) return "the next run refuses the store: " + err.text();
         if (next.g.highScore != scoreIn(now)) {
