@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,9 @@ TEST(CommandLineOptions, OnlyBareWordsReachTheGame) {
         {{"--headless", "12", "abc"}, "12 abc"},                 // words joined with blanks
         {{"--headless", "--", "--seed", "3"}, "--seed 3"},       // after "--" everything is the game's
         {{"--until=3", "--headless", "7"}, "7"},
+        {{"7", "--headless", "--", "-x", "8"}, "7 -x 8"},           // words on both sides of "--"
+        {{"--headless", "--"}, ""},
+        {{"-.5", "--headless"}, "-.5"},                          // a number without its 0
     };
     for (const Case& c : cases) {
         const ParsedCommandLine p = parseCommandLine(c.args);
@@ -103,12 +107,39 @@ TEST(CommandLineOptions, BadCommandLinesGiveOneLineErrors) {
         {{"--replay", "r.rec", "--store", "x"}, "--store cannot be used with --replay"},
         {{"--replay", "r.rec", "300"}, "the game's command line cannot be given with --replay"},
         {{"--replay", "r.rec", "--record", "r.rec"}, "name the same file"},
+        // The first fault, in the order of the command line.
+        {{"--bogus", "--seed", "x"}, "unknown option '--bogus'"},
+        {{"--seed", "x", "--bogus"}, "--seed needs a whole number from 0 to 18446744073709551615, not 'x'"},
+        {{"--headless", "--script"}, "--script needs a value FILE"},
     };
     for (const Case& c : cases) {
         const ParsedCommandLine p = parseCommandLine(c.args);
         EXPECT_NE(p.error.find(c.error), std::string::npos) << c.args[0] << " gave: " << p.error;
         EXPECT_EQ(p.error.find('\n'), std::string::npos) << c.args[0];
     }
+}
+
+// Every option --help shows with a value refuses to go without one, and every
+// switch refuses a value, each naming itself.
+TEST(CommandLineOptions, EachOptionNamesItselfWhenItsValueIsWrong) {
+    std::istringstream usage(usageText());
+    std::string line;
+    int options = 0;
+    while (std::getline(usage, line)) {
+        if (line.rfind("  --", 0) != 0) continue;
+        std::istringstream words(line);
+        std::string name, value;
+        words >> name >> value;
+        const bool takesValue = !value.empty() && value.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ|") != std::string::npos;
+        ++options;
+        if (takesValue) {
+            EXPECT_EQ(parseCommandLine({name}).error, name + " needs a value " + value);
+            EXPECT_EQ(parseCommandLine({name + "="}).error, name + " needs a value " + value);
+        } else {
+            EXPECT_EQ(parseCommandLine({name + "=1"}).error, name + " takes no value");
+        }
+    }
+    EXPECT_GE(options, 19);
 }
 
 TEST(CommandLineOptions, HelpListsEveryOptionOnALineOfItsOwn) {
