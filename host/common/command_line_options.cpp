@@ -48,7 +48,8 @@ std::optional<int> choice(Text value, std::initializer_list<std::string_view> ch
 std::optional<double> percentage(Text text) {
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || end != text.c_str() + text.size() || !(value >= 1 && value <= 10000)) return std::nullopt;
+    if (text.empty() || end != text.c_str() + text.size() || !(value >= 1 && value <= 10000))
+        return std::nullopt;
     return value;
 }
 
@@ -56,9 +57,11 @@ std::optional<double> percentage(Text text) {
 constexpr OptionRule kRules[] = {
     {"--headless", nullptr, "run without a window, as fast as the machine allows", nullptr,
      [](ParsedCommandLine& r, Text) { return set(r.options.headless, true); }},
-    {"--script", "FILE", "carry out the timed commands of FILE (input, screenshot, dump, state, quit)", nullptr,
+    {"--script", "FILE",
+     "carry out the timed commands of FILE (input, screenshot, dump, state, quit)", nullptr,
      [](ParsedCommandLine& r, Text v) { return set(r.options.scriptPath, v); }},
-    {"--until", "SECONDS", "end the run after SECONDS of virtual time", "seconds such as 90 or 12.5",
+    {"--until", "SECONDS", "end the run after SECONDS of virtual time",
+     "seconds such as 90 or 12.5",
      [](ParsedCommandLine& r, Text v) {
          const auto ns = parseSeconds(v);
          if (ns) r.options.untilSeconds = static_cast<double>(*ns) / 1e9;
@@ -67,12 +70,19 @@ constexpr OptionRule kRules[] = {
     {"--seed", "N", "seed of the random source (headless default 1)",
      "a whole number from 0 to 18446744073709551615",
      [](ParsedCommandLine& r, Text v) { return store(r.options.seed, parseUnsigned(v)); }},
-    {"--start-time", "HH:MM:SS", "the time of day the PC's clock starts at (headless default 12:00:00)",
+    {"--start-time", "HH:MM:SS",
+     "the time of day the PC's clock starts at (headless default 12:00:00)",
      "a time of day HH:MM:SS",
-     [](ParsedCommandLine& r, Text v) { return store(r.options.startTimeOfDayNs, parseTimeOfDay(v)); }},
-    {"--adapter", "cga|ega|vga", "use this display adapter for this run (not stored)", "cga, ega or vga",
-     [](ParsedCommandLine& r, Text v) { return store(r.options.adapter, choice(v, {"cga", "ega", "vga"})); }},
-    {"--speed", "slow|medium|fast", "use this speed for this run (not stored)", "slow, medium or fast",
+     [](ParsedCommandLine& r, Text v) {
+         return store(r.options.startTimeOfDayNs, parseTimeOfDay(v));
+     }},
+    {"--adapter", "cga|ega|vga", "use this display adapter for this run (not stored)",
+     "cga, ega or vga",
+     [](ParsedCommandLine& r, Text v) {
+         return store(r.options.adapter, choice(v, {"cga", "ega", "vga"}));
+     }},
+    {"--speed", "slow|medium|fast", "use this speed for this run (not stored)",
+     "slow, medium or fast",
      [](ParsedCommandLine& r, Text v) {
          // The speed letter is the word's first.
          const bool known = choice(v, {"slow", "medium", "fast"}).has_value();
@@ -108,18 +118,23 @@ constexpr OptionRule kRules[] = {
      [](ParsedCommandLine& r, Text) { return set(r.options.noAspect, true); }},
     {"--latency-log", "FILE", "log the delay from each key event to the picture (window)", nullptr,
      [](ParsedCommandLine& r, Text v) { return set(r.options.latencyLogPath, v); }},
-    {"--help", nullptr, "show this help and end", nullptr, [](ParsedCommandLine& r, Text) { return set(r.help, true); }},
+    {"--help", nullptr, "show this help and end", nullptr,
+     [](ParsedCommandLine& r, Text) { return set(r.help, true); }},
     {"--version", nullptr, "show the version and end", nullptr,
      [](ParsedCommandLine& r, Text) { return set(r.version, true); }},
 };
 
 // Options that cannot go together; the first conflict found, or "".
 std::string checkCombinations(const RunOptions& o, const std::vector<std::string_view>& given) {
-    auto wasGiven = [&given](std::string_view name) { return std::find(given.begin(), given.end(), name) != given.end(); };
+    auto wasGiven = [&given](std::string_view name) {
+        return std::find(given.begin(), given.end(), name) != given.end();
+    };
     if (!o.replayPath.empty()) {
         // The recording fixes everything that decides the run.
-        for (const char* fixed : {"--seed", "--start-time", "--adapter", "--speed", "--cpu", "--no-mouse", "--store"}) {
-            if (wasGiven(fixed)) return std::string(fixed) + " cannot be used with --replay: the recording fixes it";
+        for (const char* fixed :
+             {"--seed", "--start-time", "--adapter", "--speed", "--cpu", "--no-mouse", "--store"}) {
+            if (wasGiven(fixed))
+                return std::string(fixed) + " cannot be used with --replay: the recording fixes it";
         }
         if (!o.gameArguments.empty()) {
             return "the game's command line cannot be given with --replay: the recording fixes it";
@@ -129,7 +144,8 @@ std::string checkCombinations(const RunOptions& o, const std::vector<std::string
     if (o.headless) {
         for (const char* windowOnly : {"--fullscreen", "--scale", "--no-aspect", "--latency-log"}) {
             if (wasGiven(windowOnly)) {
-                return std::string(windowOnly) + " is an option of the window and cannot be used with --headless";
+                return std::string(windowOnly) +
+                       " is an option of the window and cannot be used with --headless";
             }
         }
     } else if (!o.wavPath.empty()) {
@@ -146,9 +162,11 @@ std::string parseWords(const std::vector<std::string>& arguments, ParsedCommandL
         const std::string& word = arguments[i];
         // A word that is not an option, a negative number included, is the game's;
         // so is every word after "--".
-        const bool option = word.size() > 1 && word[0] == '-' && !(word[1] >= '0' && word[1] <= '9') && word[1] != '.';
+        const bool option = word.size() > 1 && word[0] == '-' &&
+                            !(word[1] >= '0' && word[1] <= '9') && word[1] != '.';
         if (!option || word == "--") {
-            const auto first = arguments.begin() + static_cast<std::ptrdiff_t>(i + (option ? 1 : 0));
+            const auto first =
+                arguments.begin() + static_cast<std::ptrdiff_t>(i + (option ? 1 : 0));
             const auto last = option ? arguments.end() : first + 1;
             for (auto w = first; w != last; ++w) gameWords += (gameWords.empty() ? "" : " ") + *w;
             if (option) break;
@@ -160,12 +178,15 @@ std::string parseWords(const std::vector<std::string>& arguments, ParsedCommandL
             value = name.substr(eq + 1);
             name.resize(eq);
         }
-        const auto rule = std::find_if(std::begin(kRules), std::end(kRules), [&](const OptionRule& r) { return name == r.name; });
+        const auto rule = std::find_if(std::begin(kRules), std::end(kRules),
+                                       [&](const OptionRule& r) { return name == r.name; });
         if (rule == std::end(kRules)) return "unknown option '" + word + "'";
         if (rule->value == nullptr && value) return name + " takes no value";
         if (rule->value != nullptr && !value && i + 1 < arguments.size()) value = arguments[++i];
-        if (rule->value != nullptr && (!value || value->empty())) return name + " needs a value " + rule->value;
-        if (!rule->apply(result, value.value_or(""))) return name + " needs " + rule->needs + ", not '" + *value + "'";
+        if (rule->value != nullptr && (!value || value->empty()))
+            return name + " needs a value " + rule->value;
+        if (!rule->apply(result, value.value_or("")))
+            return name + " needs " + rule->needs + ", not '" + *value + "'";
         given.push_back(rule->name);
     }
     result.options.gameArguments = gameWords;
@@ -183,15 +204,19 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 std::string usageText() {
     std::string text =
         "usage: glorpak [options] [NUMBER]\n"
-        "  NUMBER                     the game's own command line: a number above 0 replaces the march delay\n";
+        "  NUMBER                     the game's own command line: a number above 0 replaces the "
+        "march delay\n";
     for (const OptionRule& rule : kRules) {
-        std::string left = std::string("  ") + rule.name + (rule.value != nullptr ? std::string(" ") + rule.value : "");
+        std::string left = std::string("  ") + rule.name +
+                           (rule.value != nullptr ? std::string(" ") + rule.value : "");
         left.resize(std::max<std::size_t>(left.size() + 1, 29), ' ');
         text += left + rule.help + "\n";
     }
     return text;
 }
 
-std::string versionText() { return std::string("glorpak ") + GLORPAK_VERSION + "\n"; }
+std::string versionText() {
+    return std::string("glorpak ") + GLORPAK_VERSION + "\n";
+}
 
 }  // namespace glorpak

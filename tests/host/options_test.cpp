@@ -13,10 +13,28 @@ namespace {
 using Args = std::vector<std::string>;
 
 TEST(CommandLineOptions, EveryOptionLandsInItsField) {
-    const ParsedCommandLine p = parseCommandLine(
-        {"--headless", "--script", "s.txt", "--until", "12.5", "--seed", "18446744073709551615",
-         "--start-time", "23:59:58", "--adapter", "ega", "--speed", "fast", "--store", "x.sav",
-         "--wav", "a.wav", "--record", "r.rec", "--cpu", "250", "--no-mouse"});
+    const ParsedCommandLine p = parseCommandLine({"--headless",
+                                                  "--script",
+                                                  "s.txt",
+                                                  "--until",
+                                                  "12.5",
+                                                  "--seed",
+                                                  "18446744073709551615",
+                                                  "--start-time",
+                                                  "23:59:58",
+                                                  "--adapter",
+                                                  "ega",
+                                                  "--speed",
+                                                  "fast",
+                                                  "--store",
+                                                  "x.sav",
+                                                  "--wav",
+                                                  "a.wav",
+                                                  "--record",
+                                                  "r.rec",
+                                                  "--cpu",
+                                                  "250",
+                                                  "--no-mouse"});
     ASSERT_EQ(p.error, "");
     const RunOptions& o = p.options;
     EXPECT_TRUE(o.headless);
@@ -35,8 +53,8 @@ TEST(CommandLineOptions, EveryOptionLandsInItsField) {
 }
 
 TEST(CommandLineOptions, WindowOptionsAndDefaults) {
-    const ParsedCommandLine p = parseCommandLine(
-        {"--fullscreen", "--scale", "3", "--no-aspect", "--latency-log", "l.txt", "--replay", "r.rec"});
+    const ParsedCommandLine p = parseCommandLine({"--fullscreen", "--scale", "3", "--no-aspect",
+                                                  "--latency-log", "l.txt", "--replay", "r.rec"});
     ASSERT_EQ(p.error, "");
     EXPECT_FALSE(p.options.headless);
     EXPECT_TRUE(p.options.fullscreen);
@@ -60,14 +78,14 @@ TEST(CommandLineOptions, OnlyBareWordsReachTheGame) {
     };
     const std::vector<Case> cases = {
         {{"--headless", "500"}, "500"},
-        {{"500", "--headless", "--seed", "7"}, "500"},          // the seed's value is the host's
-        {{"--headless", "-5"}, "-5"},                            // a negative number is not an option
-        {{"--headless", "12", "abc"}, "12 abc"},                 // words joined with blanks
-        {{"--headless", "--", "--seed", "3"}, "--seed 3"},       // after "--" everything is the game's
+        {{"500", "--headless", "--seed", "7"}, "500"},      // the seed's value is the host's
+        {{"--headless", "-5"}, "-5"},                       // a negative number is not an option
+        {{"--headless", "12", "abc"}, "12 abc"},            // words joined with blanks
+        {{"--headless", "--", "--seed", "3"}, "--seed 3"},  // after "--" everything is the game's
         {{"--until=3", "--headless", "7"}, "7"},
-        {{"7", "--headless", "--", "-x", "8"}, "7 -x 8"},           // words on both sides of "--"
+        {{"7", "--headless", "--", "-x", "8"}, "7 -x 8"},  // words on both sides of "--"
         {{"--headless", "--"}, ""},
-        {{"-.5", "--headless"}, "-.5"},                          // a number without its 0
+        {{"-.5", "--headless"}, "-.5"},  // a number without its 0
     };
     for (const Case& c : cases) {
         const ParsedCommandLine p = parseCommandLine(c.args);
@@ -109,7 +127,8 @@ TEST(CommandLineOptions, BadCommandLinesGiveOneLineErrors) {
         {{"--replay", "r.rec", "--record", "r.rec"}, "name the same file"},
         // The first fault, in the order of the command line.
         {{"--bogus", "--seed", "x"}, "unknown option '--bogus'"},
-        {{"--seed", "x", "--bogus"}, "--seed needs a whole number from 0 to 18446744073709551615, not 'x'"},
+        {{"--seed", "x", "--bogus"},
+         "--seed needs a whole number from 0 to 18446744073709551615, not 'x'"},
         {{"--headless", "--script"}, "--script needs a value FILE"},
     };
     for (const Case& c : cases) {
@@ -130,7 +149,9 @@ TEST(CommandLineOptions, EachOptionNamesItselfWhenItsValueIsWrong) {
         std::istringstream words(line);
         std::string name, value;
         words >> name >> value;
-        const bool takesValue = !value.empty() && value.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ|") != std::string::npos;
+        const bool takesValue =
+            !value.empty() &&
+            value.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ|") != std::string::npos;
         ++options;
         if (takesValue) {
             EXPECT_EQ(parseCommandLine({name}).error, name + " needs a value " + value);
