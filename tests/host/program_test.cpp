@@ -3,7 +3,9 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +37,57 @@ TEST(Program, HelpVersionAndBadOptions) {
     EXPECT_EQ(firstLine(bad.err), "glorpak: unknown option '--colour'");
     EXPECT_NE(bad.err.find("\nusage: glorpak"), std::string::npos);
     EXPECT_EQ(bad.out, "");
+}
+
+// Sets (or with null, unsets) an environment variable for one scope; the
+// program started meanwhile inherits it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value != nullptr) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// The store is where --store says, else in the user's data folder as the
+// environment names it; what the store has to say comes on stderr, one line
+// after "glorpak: ".
+TEST(Program, TheStoreIsWhereTheEnvironmentSaysAndItsMessagesGoToStderr) {
+    ScratchFolder folder;
+    const std::string data = folder.file("data");
+    const std::string noStoreYet =
+        " yet; playing without stored values until the first save makes it\n";
+    const std::vector<std::string> run = {"--headless", "--until", "0.5", "--adapter",
+                                          "ega",        "--speed", "slow"};
+    std::vector<std::string> withStore = run;
+    withStore.insert(withStore.end(), {"--store", "x.sav"});
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", data.c_str());
+        const ProgramResult r = testing::runProgram(run, folder);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "glorpak: no store at " + data + "/glorpak/glorpak.sav" + noStoreYet);
+        const ProgramResult s = testing::runProgram(withStore, folder);
+        EXPECT_EQ(s.err, "glorpak: no store at x.sav" + noStoreYet);
+    }
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+        ScopedEnv home("HOME", nullptr);
+        const ProgramResult r = testing::runProgram(run, folder);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "glorpak: no place for the store (neither HOME nor XDG_DATA_HOME is set); "
+                         "playing without stored high score and configuration\n");
+    }
 }
 
 TEST(Program, AMalformedScriptStopsTheRunBeforeAnythingIsWritten) {
