@@ -122,6 +122,11 @@ constexpr OptionRule kRules[] = {
     {"--speaker", "clean|pc",
      "the sound's speaker: clean square waves (default) or a small PC speaker", "clean or pc",
      [](ParsedCommandLine& r, Text v) { return store(r.options.speaker, speakerModelNamed(v)); }},
+    {"--scanlines", nullptr, "darken every other line of the picture, as on a CRT (window)", nullptr,
+     [](ParsedCommandLine& r, Text) { return set(r.options.scanlines, true); }},
+    {"--settings", "FILE",
+     "read the settings from FILE (default ~/.config/glorpak/settings.toml; headless: none)", nullptr,
+     [](ParsedCommandLine& r, Text v) { return set(r.options.settingsPath, v); }},
     {"--latency-log", "FILE", "log the delay from each key event to the picture (window)", nullptr,
      [](ParsedCommandLine& r, Text v) { return set(r.options.latencyLogPath, v); }},
     {"--help", nullptr, "show this help and end", nullptr,
@@ -148,7 +153,7 @@ std::string checkCombinations(const RunOptions& o, const std::vector<std::string
         if (o.replayPath == o.recordPath) return "--record and --replay name the same file";
     }
     if (o.headless) {
-        for (const char* windowOnly : {"--fullscreen", "--scale", "--no-aspect", "--latency-log"}) {
+        for (const char* windowOnly : {"--fullscreen", "--scale", "--no-aspect", "--scanlines", "--latency-log"}) {
             if (wasGiven(windowOnly)) {
                 return std::string(windowOnly) +
                        " is an option of the window and cannot be used with --headless";

@@ -8,6 +8,7 @@
 #include "host/common/command_line_options.h"
 #include "host/common/exit_code.h"
 #include "host/common/message_text.h"
+#include "host/common/settings.h"
 #include "host/common/stop_signal.h"
 #include "host/common/user_folders.h"
 
@@ -29,6 +30,18 @@ void addEnvironment(RunOptions& options) {
     if (const char* path = std::getenv("GLORPAK_FRAME_LOG"); path != nullptr) {
         options.frameLogPath = path;
     }
+}
+
+// The player's settings, where the command line left things open. The window
+// reads them from their default place; a headless run only from --settings,
+// so that its output never depends on the machine it runs on. Errors are one
+// line each; the rest of the file is used.
+void addSettings(RunOptions& options) {
+    if (options.settingsPath.empty() && !options.headless) options.settingsPath = defaultSettingsPath();
+    const SettingsRead read = readSettings(options.settingsPath);
+    for (const std::string& e : read.errors) std::fprintf(stderr, "%s\n", printable(e).c_str());
+    options.settingsWritable = read.errors.empty();
+    applySettings(read.settings, options);
 }
 
 const char* missingHostMessage(HostKind kind) {
@@ -73,6 +86,7 @@ int runProgram(int argc, char** argv, const std::vector<HostFactory>& hosts) {
     }
     RunOptions options = parsed.options;
     addEnvironment(options);
+    addSettings(options);
     const HostKind kind = options.headless ? HostKind::Headless : HostKind::Window;
     std::string error;
     const auto session = Session::prepare(options, kind, error);

@@ -2,7 +2,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "host/common/bindings.h"
 #include "host/common/speaker_filter.h"
 
 namespace glorpak {
@@ -32,7 +34,13 @@ struct RunOptions {
     bool noAspect = false;                      // --no-aspect
     std::optional<int> volume;                  // --volume PERCENT (0-100; default 100)
     std::optional<SpeakerModel> speaker;        // --speaker clean|pc (default clean)
-    bool pauseOnFocusLoss = true;               // the settings file's pause_on_focus_loss
+    bool scanlines = false;                     // --scanlines
+    std::string settingsPath;                   // --settings FILE; the window's default place
+                                                // when not given (empty: no settings)
+    // From the settings file (the command line wins over it):
+    bool pauseOnFocusLoss = true;               // pause_on_focus_loss
+    std::vector<Binding> bindings;              // [bindings]
+    bool settingsWritable = true;               // false once the file had errors: never written then
     std::string gameArguments;                  // the game's own command line
 
     // From the environment (for measuring the window from outside):

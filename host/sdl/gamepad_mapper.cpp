@@ -24,6 +24,8 @@ enum Control {
     kControlCount
 };
 constexpr int kPadSourceBase = 0x10000;
+// Each pad's sources: its controls above, then each of its buttons bound to a key.
+constexpr int kSourcesPerPad = static_cast<int>(kControlCount) + static_cast<int>(SDL_CONTROLLER_BUTTON_MAX);
 
 struct Button {
     int sdl;
@@ -41,7 +43,7 @@ constexpr Button kButtons[] = {
 };
 
 int source(SDL_JoystickID pad, int control) {
-    return kPadSourceBase + static_cast<int>(pad) * kControlCount + control;
+    return kPadSourceBase + static_cast<int>(pad) * kSourcesPerPad + control;
 }
 
 void append(std::vector<std::uint8_t>& to, const std::vector<std::uint8_t>& bytes) {
@@ -50,7 +52,17 @@ void append(std::vector<std::uint8_t>& to, const std::vector<std::uint8_t>& byte
 
 }  // namespace
 
+void GamepadMapper::bind(int sdlButton, PcKey key) {
+    if (sdlButton >= 0 && sdlButton < SDL_CONTROLLER_BUTTON_MAX) bound_[sdlButton] = key;
+}
+
 std::vector<std::uint8_t> GamepadMapper::button(SDL_JoystickID pad, int sdlButton, bool down) {
+    if (const auto b = bound_.find(sdlButton); b != bound_.end()) {
+        const int s = source(pad, kControlCount + sdlButton);
+        if (!down) return keys_.release(s);
+        if (keys_.held(s)) return {};
+        return keys_.press(s, b->second);
+    }
     const auto* button = std::find_if(std::begin(kButtons), std::end(kButtons),
                                       [sdlButton](const Button& b) { return b.sdl == sdlButton; });
     if (button == std::end(kButtons)) return {};
@@ -86,7 +98,7 @@ std::vector<std::uint8_t> GamepadMapper::stickDirection(SDL_JoystickID pad, int 
 }
 
 std::vector<std::uint8_t> GamepadMapper::removed(SDL_JoystickID pad) {
-    return keys_.releaseRange(source(pad, 0), source(pad, kControlCount - 1));
+    return keys_.releaseRange(source(pad, 0), source(pad, kSourcesPerPad - 1));
 }
 
 }  // namespace glorpak

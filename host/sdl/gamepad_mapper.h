@@ -2,6 +2,7 @@
 #include <SDL2/SDL_gamecontroller.h>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "host/sdl/held_keys.h"
@@ -22,6 +23,10 @@ class GamepadMapper {
 
     explicit GamepadMapper(HeldKeys& keys) : keys_(keys) {}
 
+    // From now on the button sends `key` instead of its own meaning (the
+    // settings file's bindings).
+    void bind(int sdlButton, PcKey key);
+
     std::vector<std::uint8_t> button(SDL_JoystickID pad, int sdlButton, bool down);
     std::vector<std::uint8_t> axis(SDL_JoystickID pad, int sdlAxis, int value);
     // A pad unplugged: whatever it held is released.
@@ -32,6 +37,7 @@ class GamepadMapper {
                                              int travel);
 
     HeldKeys& keys_;
+    std::map<int, PcKey> bound_;
 };
 
 }  // namespace glorpak

@@ -34,6 +34,23 @@ int clampMotion(int v) {
 
 }  // namespace
 
+InputTranslator::InputTranslator(bool mouseEnabled, const std::vector<Binding>& bindings) : mouse_(mouseEnabled) {
+    for (const Binding& b : bindings) {
+        if (b.control == nullptr) continue;
+        if (b.key) {
+            // Keys are bound by their place on the keyboard, as they are sent.
+            for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
+                if (pcKeyFor(static_cast<SDL_Scancode>(code)) == b.key) boundKeys_[code] = b.control->key;
+            }
+        } else {
+            const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(b.padButton.c_str());
+            if (button == SDL_CONTROLLER_BUTTON_INVALID) continue;
+            boundButtons_[button] = b.control->key;
+            if (b.control->key) pads_.bind(button, *b.control->key);
+        }
+    }
+}
+
 Translation InputTranslator::translate(const SDL_Event& event) {
     Translation out;
     switch (event.type) {
@@ -75,12 +92,17 @@ Translation InputTranslator::translate(const SDL_Event& event) {
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            // Guide (the pad's logo button) pauses: Back and Start are ESC
-            // and 1, which the game reads.
-            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_GUIDE) {
+        {
+            // Guide (the pad's logo button) pauses, unless bound to another
+            // control: Back and Start are ESC and 1, which the game reads.
+            const auto bound = boundButtons_.find(event.cbutton.button);
+            const bool pause = bound != boundButtons_.end() ? !bound->second
+                                                            : event.cbutton.button == SDL_CONTROLLER_BUTTON_GUIDE;
+            if (pause) {
                 if (event.type == SDL_CONTROLLERBUTTONDOWN) out.action = HostAction::TogglePause;
                 break;
             }
+        }
             if (heldBack_ && event.type == SDL_CONTROLLERBUTTONDOWN) break;
             addKeyBytes(pads_.button(event.cbutton.which, event.cbutton.button,
                                      event.type == SDL_CONTROLLERBUTTONDOWN),
@@ -127,8 +149,15 @@ void InputTranslator::keyDown(const SDL_KeyboardEvent& key, Translation& out) {
         default:
             break;
     }
+    std::optional<PcKey> pcKey = pcKeyFor(code);
+    if (const auto bound = boundKeys_.find(code); bound != boundKeys_.end()) {
+        if (!bound->second) {
+            if (!key.repeat) out.action = HostAction::TogglePause;
+            return;
+        }
+        pcKey = bound->second;
+    }
     if (heldBack_) return;
-    const auto pcKey = pcKeyFor(code);
     if (!pcKey) return;
     // SDL's repeat of a held key goes on as repeated make codes, as the
     // keyboard's own typematic repeat did.

@@ -2,8 +2,11 @@
 #include <SDL2/SDL_events.h>
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <vector>
 
+#include "host/common/bindings.h"
 #include "host/sdl/gamepad_mapper.h"
 #include "host/sdl/held_keys.h"
 #include "platform/input_event.h"
@@ -37,7 +40,9 @@ struct Translation {
 // never reach the PC.
 class InputTranslator {
   public:
-    explicit InputTranslator(bool mouseEnabled) : mouse_(mouseEnabled) {}
+    // `bindings`: more keys and gamepad buttons for the game's controls and
+    // for the pause. A bound key sends the control's key instead of its own.
+    explicit InputTranslator(bool mouseEnabled, const std::vector<Binding>& bindings = {});
 
     Translation translate(const SDL_Event& event);
     // While held back (a pause) nothing reaches the PC: the keys and buttons
@@ -59,6 +64,10 @@ class InputTranslator {
     void mouseButton(std::uint8_t sdlButton, bool down, Translation& out);
 
     bool mouse_;
+    // Bound keys by SDL scancode and bound buttons by SDL button: the game's
+    // key they send, or none for the pause.
+    std::map<int, std::optional<PcKey>> boundKeys_;
+    std::map<int, std::optional<PcKey>> boundButtons_;
     bool heldBack_ = false;
     bool mouseLetGo_ = false;
     HeldKeys keys_;

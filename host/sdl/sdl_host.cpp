@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "host/common/settings.h"
 #include "host/sdl/screenshot.h"
 #include "platform/pc.h"
 
@@ -36,9 +37,10 @@ std::int64_t wallNs() {
 }  // namespace
 
 SdlHost::SdlHost(const RunOptions& options)
-    : options_(options), input_(!options.noMouse), volume_(options.volume.value_or(100)) {}
+    : options_(options), input_(!options.noMouse, options.bindings), volume_(options.volume.value_or(100)) {}
 
 SdlHost::~SdlHost() {
+    keepVolume(true);
     if (audio_ && audio_->isOpen() && options_.audioStats) {
         const AudioQueueStats& s = audio_->stats();
         std::fprintf(
@@ -132,6 +134,7 @@ void SdlHost::frame(Pc& pc) {
     if (pauseWanted_) holdPaused(pc);
     if (quitRequested_) throw HostEnded{HostEnded::Reason::WindowClosed};
     updatePointer(pc);
+    keepVolume(false);
     const std::uint64_t presentsBefore = presents_;
     show(pc);
     const std::int64_t shownNs = wallNs();
@@ -289,6 +292,7 @@ void SdlHost::holdPaused(Pc& pc) {
         }
         if (got != 0) handleEvent(pc, event);
         show(pc);
+        keepVolume(false);
     }
     paused_ = false;
     overlay_.setPaused(false);
@@ -302,6 +306,23 @@ void SdlHost::changeVolume(int delta) {
     volume_ = std::clamp(volume_ + delta, 0, 100);
     if (audio_) audio_->setVolume(volume_);
     overlay_.showVolume(volume_, SDL_GetTicks64());
+    volumeToKeep_ = true;
+}
+
+void SdlHost::keepVolume(bool now) {
+    if (!volumeToKeep_ || (!now && SDL_GetTicks64() < overlay_.hidesAtMs())) return;
+    volumeToKeep_ = false;
+    if (options_.settingsPath.empty()) return;
+    if (!options_.settingsWritable) {
+        std::fprintf(stderr, "glorpak: the volume is not kept: %s has errors and is left as it is\n",
+                     options_.settingsPath.c_str());
+        options_.settingsPath.clear();  // said once
+        return;
+    }
+    std::string error;
+    if (!saveVolumeSetting(options_.settingsPath, volume_, error)) {
+        std::fprintf(stderr, "glorpak: the volume is not kept: %s\n", error.c_str());
+    }
 }
 
 void SdlHost::updatePointer(Pc& pc) {

@@ -55,6 +55,9 @@ class SdlHost : public ProgramHost {
     // the virtual clock stands still, the window waits for events only.
     void holdPaused(Pc& pc);
     void changeVolume(int delta);
+    // The volume is kept in the settings file once its box has gone (so a
+    // run of presses writes once), or as the window closes (`now`).
+    void keepVolume(bool now);
     // Catches the pointer while a player's game is being played (the game's
     // own keyboard routine is in force), lets it go elsewhere.
     void updatePointer(Pc& pc);
@@ -83,6 +86,7 @@ class SdlHost : public ProgramHost {
     bool pauseWanted_ = false;
     bool paused_ = false;
     int volume_ = 100;
+    bool volumeToKeep_ = false;
     bool pointerCaught_ = false;
     bool pointerLetGo_ = false;  // F10 in a game, until a click in the window
 

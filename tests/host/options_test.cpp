@@ -61,7 +61,8 @@ TEST(CommandLineOptions, EveryOptionLandsInItsField) {
 
 TEST(CommandLineOptions, WindowOptionsAndDefaults) {
     const ParsedCommandLine p = parseCommandLine({"--fullscreen", "--scale", "3", "--no-aspect",
-                                                  "--latency-log", "l.txt", "--replay", "r.rec"});
+                                                  "--latency-log", "l.txt", "--replay", "r.rec",
+                                                  "--scanlines", "--settings", "my.toml"});
     ASSERT_EQ(p.error, "");
     EXPECT_FALSE(p.options.headless);
     EXPECT_TRUE(p.options.fullscreen);
@@ -69,6 +70,8 @@ TEST(CommandLineOptions, WindowOptionsAndDefaults) {
     EXPECT_TRUE(p.options.noAspect);
     EXPECT_EQ(p.options.latencyLogPath, "l.txt");
     EXPECT_EQ(p.options.replayPath, "r.rec");
+    EXPECT_TRUE(p.options.scanlines);
+    EXPECT_EQ(p.options.settingsPath, "my.toml");
 
     const RunOptions d = parseCommandLine({}).options;
     EXPECT_FALSE(d.seed.has_value());
@@ -136,6 +139,7 @@ TEST(CommandLineOptions, BadCommandLinesGiveOneLineErrors) {
         {{"--wav", "a.wav"}, "--wav needs --headless"},
         {{"--headless", "--fullscreen"}, "--fullscreen is an option of the window"},
         {{"--headless", "--latency-log", "x"}, "--latency-log is an option of the window"},
+        {{"--headless", "--scanlines"}, "--scanlines is an option of the window"},
         {{"--replay", "r.rec", "--seed", "2"}, "--seed cannot be used with --replay"},
         {{"--replay", "r.rec", "--adapter", "vga"}, "--adapter cannot be used with --replay"},
         {{"--replay", "r.rec", "--store", "x"}, "--store cannot be used with --replay"},

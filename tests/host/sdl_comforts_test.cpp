@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -182,6 +183,57 @@ TEST_F(WindowComforts, TheVolumeKeysChangeTheOutputLevel) {
     EXPECT_GT(peakFull, 5000) << "the march was not heard";
     EXPECT_NEAR(static_cast<double>(peakHalf) / peakFull, 0.5, 0.05) << peakFull << " then " << peakHalf;
     EXPECT_EQ(peakBetween(sound, muteFrom, sound.size()), 0);
+}
+
+// A run played with everything the window adds: the settings file's volume,
+// speaker and bindings (D for right, W for fire), a pause in the middle, the
+// volume keys. The bound key sends the game's own right arrow and moves the
+// Base; the volume pressed is kept in the settings file, its comments intact;
+// and the recording, replayed without any of it, goes the same way step for
+// step to the same Base.
+TEST_F(WindowComforts, BoundKeysAndEveryComfortLeaveTheRecordingAsIfNone) {
+    const std::string settings = folder_.file("config/glorpak/settings.toml");
+    std::filesystem::create_directories(folder_.file("config/glorpak"));
+    folder_.write("config/glorpak/settings.toml",
+                  "# my settings\nvolume = 40 # not too loud\nspeaker = \"pc\"\n\n[bindings]\n"
+                  "right = \"d\"   # my keys\nfire = [\"w\", \"pad:b\"]\n");
+    WindowRun game(*screen_, folder_, gameArguments());
+    ASSERT_FALSE(game.window().empty()) << game.errors();
+    ASSERT_TRUE(game.startOnePlayerGame()) << game.file("r.rec");
+    game.xdo("windowfocus --sync " + game.window());
+    game.xdo("keydown --window " + game.window() + " d");
+    std::this_thread::sleep_for(600ms);
+    game.xdo("keyup --window " + game.window() + " d");
+    std::this_thread::sleep_for(100ms);
+    const long long moved = game.virtualNow();
+    game.key("Pause");
+    std::this_thread::sleep_for(700ms);
+    game.key("Pause");
+    game.key("w");
+    game.key("minus");
+    game.key("minus");
+    std::this_thread::sleep_for(2500ms);  // the volume's box goes and the volume is kept
+    EXPECT_EQ(game.stop(), 0) << game.errors();
+
+    const std::string recording = game.file("r.rec");
+    EXPECT_NE(recording.find(" down right\n"), std::string::npos) << recording;
+    EXPECT_NE(recording.find(" up right\n"), std::string::npos) << recording;
+    EXPECT_EQ(recording.find(" d\n"), std::string::npos) << "D reached the game as itself:\n" << recording;
+    EXPECT_EQ(testing::readFile(settings),
+              "# my settings\nvolume = 20 # not too loud\nspeaker = \"pc\"\n\n[bindings]\n"
+              "right = \"d\"   # my keys\nfire = [\"w\", \"pad:b\"]\n");
+
+    // Headless, with none of the window's settings.
+    const std::string script = folder_.write(
+        "state.script", "at " + std::to_string(moved / 1e9) + " state moved.json\n");
+    const testing::ProgramResult replay =
+        testing::runProgram({"--headless", "--replay", folder_.file("r.rec"), "--script", script}, folder_);
+    EXPECT_EQ(replay.exitCode, 0) << replay.err;
+    EXPECT_EQ(replay.err.find("astray"), std::string::npos) << replay.err;
+    const std::string state = testing::readFile(folder_.file("moved.json"));
+    const std::size_t at = state.find("\"baseX\":");
+    ASSERT_NE(at, std::string::npos) << state;
+    EXPECT_GT(std::atoi(state.c_str() + at + 8), 10) << "the Base did not move right from 10";
 }
 
 // Where the pointer is after being sent to the screen's corner: it stays in
