@@ -4,8 +4,8 @@
 #include "combat/base_destruction.h"
 
 #include <array>
-#include <cmath>
 
+#include "app/random_draws.h"
 #include "combat/bombs.h"
 #include "flow/score_display.h"
 #include "flow/waves.h"
@@ -42,9 +42,8 @@ constexpr std::array<Debris, 2> kSecondGroup{{{0, 182, false}, {12, 182, false}}
 template <std::size_t N>
 void plotDebris(Game& g, const std::array<Debris, N>& group, int x, int j, float colourFactor) {
     for (const Debris& p : group) {
-        const float product = g.pc.random.randomUnit() *
-                              static_cast<float>(g.colors.debrisColorRange) * colourFactor;
-        const int colour = static_cast<int>(std::nearbyint(product));
+        const int colour =
+            roundedDraw(g, static_cast<float>(g.colors.debrisColorRange) * colourFactor);
         // A colour above the mode's highest is drawn as the highest by the
         // display, which makes white a little more frequent on EGA.
         g.pc.display.plot(x + j + p.dx, p.y + (p.dropsWithJitter ? j : 0), colour);

@@ -48,9 +48,7 @@ void waveCleared(Game& g) {
     setupWave(g);
     g.nextWave = 0;
     // A new Base, fresh shields, the lives, and the MysteryShip's timer again.
-    g.baseX = kBaseStartX;
-    g.prevBaseX = kBaseStartX;
-    g.pc.display.putImage(kBaseStartX, kBaseLine, g.images.BaseImage, PutAction::Xor);
+    placeNewBase(g);
     drawShields(g);
     showLives(g);
     armMysteryTimer(g);
@@ -170,7 +168,7 @@ void hitInvader(Game& g, int column, int row) {
     addPoints(g, g.rowPoints[row]);
     showScore(g);
     d.putImage(x + 1, y, g.images.InvaderBlastImage, PutAction::Xor);
-    if (g.invadersKilled > 54) waveCleared(g);
+    if (g.invadersKilled >= kInvaders) waveCleared(g);
 }
 
 void removeInvader(Game& g, int column, int row) {
@@ -179,7 +177,7 @@ void removeInvader(Game& g, int column, int row) {
     f.alive[column][row] = 0;
     // The live counts and the live rectangle shrink. At 55 the wave is about to
     // be replaced, so the counts are left alone.
-    if (g.invadersKilled < 55) {
+    if (g.invadersKilled < kInvaders) {
         f.columnCount[column] = static_cast<i16>(f.columnCount[column] - 1);
         f.rowCount[row] = static_cast<i16>(f.rowCount[row] - 1);
         tightenExtents(f);

@@ -3,9 +3,9 @@
 // what lies below them: the missile, a shield, the Base or the ground.
 #include "combat/bombs.h"
 
-#include <cmath>
 #include <cstdlib>
 
+#include "app/random_draws.h"
 #include "combat/base_destruction.h"
 #include "present/layout.h"
 
@@ -17,20 +17,14 @@ constexpr int kDrawRange = 800;     // a column that is not above the Base
 constexpr int kAimedReach = 15;     // "above the Base": strictly within this many pixels
 using layout::kBaseLine;
 
-// A random whole number 0..range: the single-precision product, rounded with
-// halves going to the even neighbour. It is 1 exactly when the product lies
-// strictly between 0.5 and 1.5.
-int drawUpTo(Game& g, int range) {
-    const float product = g.pc.random.randomUnit() * static_cast<float>(range);
-    return static_cast<int>(std::nearbyint(product));
-}
-
 // A free slot's chance to drop a bomb from the lowest live invader of its column.
 void tryDrop(Game& g, int c) {
     const Formation& f = g.formation;
     const int left = f.originX + f.columnX[c];
     const bool aboveBase = left - kAimedReach < g.baseX && left + kAimedReach > g.baseX;
-    const int draw = drawUpTo(g, aboveBase ? g.aimedBombRange : kDrawRange);
+    // A rounded draw is 1 exactly when range times randomUnit() lies strictly
+    // between 0.5 and 1.5.
+    const int draw = roundedDraw(g, static_cast<float>(aboveBase ? g.aimedBombRange : kDrawRange));
     if (draw != 1) return;
 
     for (int r = f.bottomRow; r >= f.topRow; --r) {
