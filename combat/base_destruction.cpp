@@ -6,6 +6,7 @@
 #include <array>
 
 #include "app/random_draws.h"
+#include "combat/base_missile.h"
 #include "combat/bombs.h"
 #include "flow/score_display.h"
 #include "flow/waves.h"
@@ -58,7 +59,7 @@ void destroyBase(Game& g) {
     // clearing erases only the other falling bombs.
     clearBombs(g);
     if (g.shotReady == 0) {
-        g.pc.display.putImage(g.shotX, g.shotY, g.images.ShotImage, PutAction::Xor);  // hidden
+        putShot(g);  // hidden
     }
     explodeBase(g);
     g.lives = static_cast<i16>(g.lives - 1);
@@ -69,7 +70,7 @@ void destroyBase(Game& g) {
     } else if (g.shotReady == 0) {
         // The hidden missile comes back where it was and flies on. After a
         // change of player startTurn has already made the shot ready.
-        g.pc.display.putImage(g.shotX, g.shotY, g.images.ShotImage, PutAction::Xor);
+        putShot(g);
     }
 }
 

@@ -21,10 +21,6 @@ constexpr int kLowZoneBelow = 148;  // shields and bombs live below this
 constexpr int kMysteryZoneAbove = 30;
 constexpr int kTopOfFlight = 13;
 
-void putShot(Game& g) {
-    g.pc.display.putImage(g.shotX, g.shotY, g.images.ShotImage, PutAction::Xor);
-}
-
 // Once fewer than all 55 are down, the live rectangle only ever shrinks inwards.
 void tightenExtents(Formation& f) {
     while (f.leftColumn < kColumns && f.columnCount[f.leftColumn] == 0) ++f.leftColumn;
@@ -59,6 +55,10 @@ void waveCleared(Game& g) {
 }
 
 }  // namespace
+
+void putShot(Game& g) {
+    g.pc.display.putImage(g.shotX, g.shotY, g.images.ShotImage, PutAction::Xor);
+}
 
 void moveBaseRight(Game& g) {
     g.prevBaseX = g.baseX;
@@ -185,13 +185,12 @@ void removeInvader(Game& g, int column, int row) {
 }
 
 void hitBombOrShield(Game& g) {
-    Display& d = g.pc.display;
     g.shotReady = 1;
     // The first falling bomb close enough, in column order, and the missile
     // destroy each other.
     for (int c = 1; c <= kColumns; ++c) {
         if (g.bombActive[c] == 1 && bombMeetsMissile(g, g.bombX[c], g.bombY[c])) {
-            d.putImage(g.bombX[c], g.bombY[c], g.images.BombImage, PutAction::Xor);
+            putBomb(g, g.bombX[c], g.bombY[c]);
             shootDownBomb(g, c);
             return;
         }

@@ -7,6 +7,7 @@
 
 #include "app/random_draws.h"
 #include "combat/base_destruction.h"
+#include "combat/base_missile.h"
 #include "present/layout.h"
 
 namespace glorpak {
@@ -34,7 +35,7 @@ void tryDrop(Game& g, int c) {
         const int x = left + 6;
         const int y = f.originY + f.rowY[r] + 10;
         if (y + 2 < kBaseLine) {
-            g.pc.display.putImage(x, y, g.images.BombImage, PutAction::Xor);
+            putBomb(g, x, y);
             g.bombX[c] = static_cast<i16>(x);
             g.bombY[c] = static_cast<i16>(y);
             g.bombActive[c] = 1;
@@ -44,6 +45,10 @@ void tryDrop(Game& g, int c) {
 }
 
 }  // namespace
+
+void putBomb(Game& g, int x, int y) {
+    g.pc.display.putImage(x, y, g.images.BombImage, PutAction::Xor);
+}
 
 void stepBombs(Game& g) {
     const int passes = g.bombsPerStep;  // read once per call
@@ -63,12 +68,12 @@ void moveBomb(Game& g, int column) {
     Display& d = g.pc.display;
     const int x = g.bombX[column];
     const int y = g.bombY[column];
-    d.putImage(x, y, g.images.BombImage, PutAction::Xor);
+    putBomb(g, x, y);
 
     // The missile is met by distance alone, before any pixel is read: the two
     // need not touch.
     if (g.shotReady == 0 && bombMeetsMissile(g, x, y)) {
-        d.putImage(g.shotX, g.shotY, g.images.ShotImage, PutAction::Xor);
+        putShot(g);  // off the screen
         shootDownBomb(g, column);
         return;
     }
@@ -97,7 +102,7 @@ void moveBomb(Game& g, int column) {
     }
 
     g.bombY[column] = static_cast<i16>(y + g.bombStep);
-    d.putImage(x, g.bombY[column], g.images.BombImage, PutAction::Xor);
+    putBomb(g, x, g.bombY[column]);
 }
 
 void shootDownBomb(Game& g, int column) {
@@ -115,7 +120,7 @@ void shootDownBomb(Game& g, int column) {
 void clearBombs(Game& g) {
     for (int c = 1; c <= kColumns; ++c) {
         if (g.bombActive[c] == 1) {
-            g.pc.display.putImage(g.bombX[c], g.bombY[c], g.images.BombImage, PutAction::Xor);
+            putBomb(g, g.bombX[c], g.bombY[c]);
         }
         g.bombActive[c] = 0;
     }

@@ -16,7 +16,7 @@ constexpr std::uint8_t pressed(PcKey key) {
     return makeCode(key);
 }
 constexpr std::uint8_t released(PcKey key) {
-    return makeCode(key) | kBreakBit;
+    return static_cast<std::uint8_t>(makeCode(key) | kBreakBit);
 }
 constexpr std::uint8_t kSpacePressed = pressed(PcKey::Space),
                        kSpaceReleased = released(PcKey::Space);
@@ -27,6 +27,7 @@ constexpr std::uint8_t kLeftPressed = pressed(PcKey::Numpad4),
 constexpr std::uint8_t kRightPressed = pressed(PcKey::Numpad6),
                        kRightReleased = released(PcKey::Numpad6);
 
+// arrowsHeld: a release clears only its own arrow's bit (0xFD and 0xFE below).
 constexpr std::uint8_t kRightBit = 1, kLeftBit = 2;
 
 // The interrupt vector holds a plain routine and its context; this is the
@@ -56,12 +57,8 @@ void keyRoutine(Game& g, std::uint8_t scanCode) {
         case kQPressed: k.quitRequest = 1; break;
         case kLeftPressed: k.arrowsHeld |= kLeftBit; break;
         case kRightPressed: k.arrowsHeld |= kRightBit; break;
-        case kLeftReleased:
-            k.arrowsHeld &= static_cast<std::uint8_t>(~kLeftBit);
-            break;
-        case kRightReleased:
-            k.arrowsHeld &= static_cast<std::uint8_t>(~kRightBit);
-            break;
+        case kLeftReleased: k.arrowsHeld &= 0xFD; break;
+        case kRightReleased: k.arrowsHeld &= 0xFE; break;
         default: break;
     }
 }
