@@ -136,6 +136,20 @@ const std::vector<OptionRule>& optionRules() {
              p.options.noAspect = true;
              return std::string();
          }},
+        {"--volume", "PERCENT", "sound volume from 0 (silent) to 100 (default 100)",
+         [](Parsing& p, const std::string& v) {
+             const auto percent = parseInteger(v, 0, 100);
+             if (!percent) return "--volume needs a whole number from 0 to 100, not '" + v + "'";
+             p.options.volume = static_cast<int>(*percent);
+             return std::string();
+         }},
+        {"--speaker", "clean|pc", "the sound's speaker: clean square waves (default) or a small PC speaker",
+         [](Parsing& p, const std::string& v) {
+             const auto model = speakerModelNamed(v);
+             if (!model) return "--speaker needs clean or pc, not '" + v + "'";
+             p.options.speaker = *model;
+             return std::string();
+         }},
         {"--latency-log", "FILE", "log the delay from each key event to the picture (window)",
          [](Parsing& p, const std::string& v) {
              p.options.latencyLogPath = v;

@@ -15,7 +15,8 @@ TEST(CommandLineOptions, EveryOptionLandsInItsField) {
     const ParsedCommandLine p = parseCommandLine(
         {"--headless", "--script", "s.txt", "--until", "12.5", "--seed", "18446744073709551615",
          "--start-time", "23:59:58", "--adapter", "ega", "--speed", "fast", "--store", "x.sav",
-         "--wav", "a.wav", "--record", "r.rec", "--cpu", "250", "--no-mouse"});
+         "--wav", "a.wav", "--record", "r.rec", "--cpu", "250", "--no-mouse", "--volume", "0",
+         "--speaker", "pc"});
     ASSERT_EQ(p.error, "");
     const RunOptions& o = p.options;
     EXPECT_TRUE(o.headless);
@@ -30,6 +31,8 @@ TEST(CommandLineOptions, EveryOptionLandsInItsField) {
     EXPECT_EQ(o.recordPath, "r.rec");
     EXPECT_DOUBLE_EQ(o.cpuPercent, 250);
     EXPECT_TRUE(o.noMouse);
+    EXPECT_EQ(o.volume.value(), 0);
+    EXPECT_EQ(o.speaker.value(), SpeakerModel::Pc);
     EXPECT_EQ(o.gameArguments, "");
 }
 
@@ -50,6 +53,10 @@ TEST(CommandLineOptions, WindowOptionsAndDefaults) {
     EXPECT_FALSE(d.adapter.has_value());
     EXPECT_DOUBLE_EQ(d.cpuPercent, 100);
     EXPECT_FALSE(d.noMouse);
+    // Left to the settings file, else full volume and the clean speaker.
+    EXPECT_FALSE(d.volume.has_value());
+    EXPECT_FALSE(d.speaker.has_value());
+    EXPECT_EQ(parseCommandLine({"--volume", "100", "--speaker", "clean"}).options.speaker, SpeakerModel::Clean);
 }
 
 TEST(CommandLineOptions, OnlyBareWordsReachTheGame) {
@@ -93,6 +100,10 @@ TEST(CommandLineOptions, BadCommandLinesGiveOneLineErrors) {
         {{"--cpu", "0"}, "--cpu needs a percentage"},
         {{"--cpu", "50x"}, "--cpu needs a percentage"},
         {{"--scale", "0"}, "--scale needs a whole number from 1 to 16"},
+        {{"--volume", "101"}, "--volume needs a whole number from 0 to 100"},
+        {{"--volume", "-5"}, "--volume needs a whole number from 0 to 100"},
+        {{"--volume", "50%"}, "--volume needs a whole number from 0 to 100"},
+        {{"--speaker", "beeper"}, "--speaker needs clean or pc"},
         {{"--script="}, "--script needs a value FILE"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--wav", "a.wav"}, "--wav needs --headless"},
@@ -119,7 +130,7 @@ TEST(CommandLineOptions, HelpListsEveryOptionOnALineOfItsOwn) {
     for (const char* option :
          {"--headless", "--script", "--until", "--seed", "--start-time", "--adapter", "--speed",
           "--store", "--wav", "--record", "--replay", "--cpu", "--no-mouse", "--fullscreen",
-          "--scale", "--no-aspect", "--latency-log", "--help", "--version"}) {
+          "--scale", "--no-aspect", "--volume", "--speaker", "--latency-log", "--help", "--version"}) {
         EXPECT_NE(usage.find(std::string("\n  ") + option + " "), std::string::npos) << option;
     }
     EXPECT_EQ(versionText(), std::string("glorpak ") + GLORPAK_VERSION + "\n");
