@@ -65,7 +65,8 @@ web-serve: web
 # The node program against the native one (the same bytes), then the page in
 # headless Chromium (playwright-core from npm ci, Debian's chromium).
 test-web: build web
-	GLORPAK_NATIVE=$(BUILD)/glorpak GLORPAK_WEB_BUILD=$(WEB_BUILD) node --test tests/web/
+	@test -d node_modules/playwright-core || { echo "test-web: playwright-core is missing: run npm ci (tools/setup.sh does)"; exit 1; }
+	GLORPAK_NATIVE=$(BUILD)/glorpak GLORPAK_WEB_BUILD=$(WEB_BUILD) node --test --test-concurrency=1 tests/web/
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -22,7 +22,8 @@ class ToneQueue {
     this.queued = 0;
     this.started = false;
     this.paused = false;
-    this.underruns = 0;
+    this.underruns = 0;         // times the sound ran dry while the game was sending it
+    this.dry = false;
     this.dropped = 0;
     this.maxQueued = 0;
   }
@@ -108,7 +109,10 @@ class ToneQueue {
     }
     if (i < out.length) {
       out.fill(0, i);
-      if (this.started && !this.paused) ++this.underruns;
+      if (this.started && !this.paused && !this.dry) ++this.underruns;
+      this.dry = true;
+    } else {
+      this.dry = false;
     }
   }
 

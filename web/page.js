@@ -189,7 +189,14 @@
 
     takeInput(words, capacity) {
       let count = 0;
+      const pressed = new Set();
       while (input.length > 0 && count < capacity) {
+        // The game looks at the mouse's buttons as they are now: a click as
+        // short as a tap is let go a frame later, or it would not be seen.
+        if (input[0][0] === 2) {
+          if (input[0][2] === 1) pressed.add(input[0][1]);
+          else if (pressed.has(input[0][1])) break;
+        }
         const e = input.shift();
         if (e[0] === 'latency') {
           deliveredKeys.push(e[1]);
@@ -282,7 +289,8 @@
     module.FS.mkdirTree('/recordings');
     module.FS.writeFile(REPLAY_PATH, bytes);
     replaying = true;
-    return ['--replay', REPLAY_PATH];
+    // Recorded again as it plays (to the same text): saved, it is the same recording.
+    return ['--replay', REPLAY_PATH, '--record', RECORDING_PATH];
   }
 
   function begin(words, start) {
@@ -552,11 +560,31 @@
   }
   // No scrolling, zooming or text selection by touch while playing.
   document.addEventListener('touchmove', (e) => e.preventDefault(), { passive: false });
+  // A finger on the picture is the mouse's left button (any key on the title
+  // screen, one player on the attract screen, fire in a game).
+  let fingersOnPicture = 0;
   screenArea.addEventListener('touchstart', (e) => {
-    gesture();
-    if (!running) startAgain();
     e.preventDefault();
+    gesture();
+    if (!running) {
+      startAgain();
+      return;
+    }
+    if (fingersOnPicture++ === 0 && mouseWanted && !replaying && !buttonsDown.has(1)) {
+      buttonsDown.add(1);
+      queue(2, 1, 1);
+    }
   }, { passive: false });
+  const fingerUp = (e) => {
+    e.preventDefault();
+    fingersOnPicture = Math.max(0, fingersOnPicture - e.changedTouches.length);
+    if (fingersOnPicture === 0 && buttonsDown.has(1)) {
+      buttonsDown.delete(1);
+      queue(2, 1, 0);
+    }
+  };
+  screenArea.addEventListener('touchend', fingerUp, { passive: false });
+  screenArea.addEventListener('touchcancel', fingerUp, { passive: false });
 
   // ------------------------------------------------------------ gamepads
 
