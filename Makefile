@@ -3,7 +3,11 @@
 #   make test   sets up, builds and runs every test: the test programs, the same
 #               programs built with AddressSanitizer and UndefinedBehaviorSanitizer,
 #               each fuzz target for FUZZ_SECONDS, a soak of SOAK_HOURS virtual
-#               hours under the sanitizers, and the browser's build (test-web)
+#               hours under the sanitizers, the install and the Debian package
+#               (built as make package builds it), and the browser's build (test-web)
+# and for installing:
+#   make install  installs the built game (PREFIX, default /usr/local; DESTDIR works)
+#   make package  builds the Debian package into $(PACKAGE_BUILD)/package/
 # and for the browser (docs/WEB.md):
 #   make web        builds the page into $(WEB_BUILD)/site and the node program
 #                   into $(WEB_BUILD)/cli
@@ -11,6 +15,8 @@
 BUILD ?= build
 ASAN_BUILD ?= $(BUILD)-asan
 FUZZ_BUILD ?= $(BUILD)-fuzz
+PACKAGE_BUILD ?= $(BUILD)-package
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 SOAK_HOURS ?= 24
@@ -19,10 +25,18 @@ WEB_PORT ?= 8000
 # emcc runs its helpers with node and needs Debian's node modules (acorn) on NODE_PATH.
 WEB_NODE_PATH ?= $(patsubst %/acorn,%,$(firstword $(wildcard /usr/share/nodejs/acorn /usr/lib/nodejs/acorn /usr/local/lib/node_modules/acorn)))
 
-.PHONY: run test test-unit test-sanitized test-fuzz test-web build setup clean web web-serve
+.PHONY: run test test-unit test-sanitized test-fuzz test-package test-web build setup setup-package \
+	setup-test install package clean web web-serve
 
+# What building and playing need; the test command and the package add their own.
 setup:
-	@./tools/setup.sh
+	@./tools/setup.sh run
+
+setup-package:
+	@./tools/setup.sh package
+
+setup-test:
+	@./tools/setup.sh test
 
 build: setup
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -31,15 +45,15 @@ build: setup
 run: build
 	./$(BUILD)/glorpak $(ARGS)
 
-test: test-unit test-sanitized test-fuzz test-web
+test: test-unit test-sanitized test-fuzz test-package test-web
 
-test-unit: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+test-unit: setup-test build
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # The whole test suite again, every program and the game itself built with the
 # sanitizers (-O1: they find the same faults, and it builds faster). The window
 # host is left out: its tests need a display.
-test-sanitized: setup
+test-sanitized: setup-test
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DGLORPAK_SANITIZE=ON -DGLORPAK_SDL=OFF -DGLORPAK_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -47,9 +61,29 @@ test-sanitized: setup
 		ctest --output-on-failure -j $(JOBS)
 
 # libFuzzer targets (clang) for FUZZ_SECONDS each, then the sanitized soak.
-test-fuzz: setup
+test-fuzz: setup-test
 	BUILD_DIR=$(FUZZ_BUILD) ./fuzz/run $(FUZZ_SECONDS)
 	./$(FUZZ_BUILD)/glorpak_soak $(SOAK_HOURS) --quiet
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+# The package is built in a folder of its own with the distribution's hardening
+# flags (dpkg-buildflags: fortified functions, stack protector, read-only
+# relocations bound at start-up; PIE is the compiler's default), then packed by
+# CPack; its tests (lintian, the extracted program, its dependencies) run there.
+package: setup-package
+	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all && \
+	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DGLORPAK_TESTS=OFF -DGLORPAK_BENCH=OFF -DGLORPAK_PACKAGE_TESTS=ON \
+		-DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+		-DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	@cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	@cd $(PACKAGE_BUILD) && cpack -G DEB >/dev/null
+	@ls $(PACKAGE_BUILD)/package/*.deb
+
+test-package: setup-test package
+	cd $(PACKAGE_BUILD) && ctest --output-on-failure --no-tests=error -L install
 
 # The browser's build: the same core as WebAssembly (emscripten), the page and
 # the node program. Release, as the page is served.
@@ -64,9 +98,9 @@ web-serve: web
 
 # The node program against the native one (the same bytes), then the page in
 # headless Chromium (playwright-core from npm ci, Debian's chromium).
-test-web: build web
+test-web: setup-test build web
 	@test -d node_modules/playwright-core || { echo "test-web: playwright-core is missing: run npm ci (tools/setup.sh does)"; exit 1; }
 	GLORPAK_NATIVE=$(BUILD)/glorpak GLORPAK_WEB_BUILD=$(WEB_BUILD) node --test --test-concurrency=1 tests/web/
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD)

@@ -6,6 +6,7 @@
 #include "flow/waves.h"
 #include "input/mouse_input.h"
 #include "present/attract_screen.h"
+#include "present/layout.h"
 #include "present/title_screen.h"
 
 namespace glorpak {
@@ -30,10 +31,10 @@ void startUp(Game& g) {
 
 void startGame(Game& g) {
     Display& d = g.pc.display;
-    d.locate(1, 7);
-    d.printText("      ", false);
-    d.locate(1, 35);
-    d.printText("      ", false);
+    for (const int player : {1, 2}) {
+        d.locate(layout::kHeadUpRow, layout::kScoreColumn[player]);
+        d.printText(layout::kBlankScoreField, false);
+    }
     setupWave(g);
     startTurn(g);
     g.marchPhase = 1;

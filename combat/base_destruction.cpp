@@ -9,12 +9,13 @@
 #include "combat/bombs.h"
 #include "flow/score_display.h"
 #include "flow/waves.h"
+#include "present/layout.h"
 
 namespace glorpak {
 
 namespace {
 
-constexpr int kBaseTop = 176;
+using layout::kBaseLine;
 constexpr int kFrames = 40;
 constexpr int kIdleInsteadOfTone = 500;  // the same idle unit as the march's delay
 
@@ -77,11 +78,11 @@ void explodeBase(Game& g) {
     Display& d = g.pc.display;
     const int x = g.baseX;
 
-    d.fillBox(x, kBaseTop, x + 10, kBaseTop + 3, 0);  // the top four rows cut away
+    d.fillBox(x, kBaseLine, x + 10, kBaseLine + 3, 0);  // the top four rows cut away
     for (int radius = 1; radius <= 3; ++radius) {
-        d.drawCircle(x, 180, radius, 0);
-        d.drawCircle(x + 12, 180, radius, 0);
-        d.drawCircle(x + 6, 179, radius, 0);
+        d.drawCircle(x, kBaseLine + 4, radius, 0);
+        d.drawCircle(x + 12, kBaseLine + 4, radius, 0);
+        d.drawCircle(x + 6, kBaseLine + 3, radius, 0);
     }
     if (g.soundOn == 1) {
         for (int f = 2000; f >= 800; f -= 50) g.pc.speaker.sound(f, 0.1f);
@@ -104,7 +105,7 @@ void explodeBase(Game& g) {
         }
     }
 
-    d.fillBox(x, kBaseTop, x + 14, kBaseTop + 9, 0);  // what is left of the Base and its debris
+    d.fillBox(x, kBaseLine, x + 14, kBaseLine + 9, 0);  // what is left of the Base and its debris
     g.pc.waitSeconds(0.3f);
 }
 

@@ -4,19 +4,18 @@
 // tip after it has been taken off the screen.
 #include "combat/base_missile.h"
 
-#include <cstdlib>
-
 #include "combat/bombs.h"
 #include "combat/mystery_ship.h"
 #include "flow/score_display.h"
 #include "flow/waves.h"
+#include "present/layout.h"
 
 namespace glorpak {
 
 namespace {
 
-constexpr int kBaseY = 176;
-constexpr int kBaseMinX = 10, kBaseMaxX = 265;
+using namespace layout;
+
 constexpr int kLaunchY = 171;
 constexpr int kLowZoneBelow = 148;  // shields and bombs live below this
 constexpr int kMysteryZoneAbove = 30;
@@ -37,26 +36,26 @@ void tightenExtents(Formation& f) {
 // The last invader is down: a pause, then a fresh wave for the same player.
 void waveCleared(Game& g) {
     Formation& f = g.formation;
-    // 1. No MysteryShip may start while the field is rebuilt.
+    // No MysteryShip may start while the field is rebuilt, no bomb falls on,
+    // and a MysteryShip still in flight ends with the old field.
     disableMysteryTimer(g);
-    // 2.
     clearBombs(g);
-    // 3. A MysteryShip still in flight ends with the old field.
     g.mysteryActive = 0;
-    // 4. nextWave makes setupWave draw the Formation even in a two-player game.
+    // After a pause, the new wave. nextWave makes setupWave draw the Formation
+    // even in a two-player game.
     g.nextWave = 1;
     g.pc.sleepSeconds(2);
     setupWave(g);
     g.nextWave = 0;
-    // 5.
-    g.baseX = kBaseMinX;
-    g.prevBaseX = kBaseMinX;
-    g.pc.display.putImage(kBaseMinX, kBaseY, g.images.BaseImage, PutAction::Xor);
-    // 6.
+    // A new Base, fresh shields, the lives, and the MysteryShip's timer again.
+    g.baseX = kBaseStartX;
+    g.prevBaseX = kBaseStartX;
+    g.pc.display.putImage(kBaseStartX, kBaseLine, g.images.BaseImage, PutAction::Xor);
     drawShields(g);
     showLives(g);
     armMysteryTimer(g);
-    // 7. Past the end of the sweep in progress: the next sweep starts on the new Formation.
+    // Past the end of the sweep in progress: the next sweep starts on the new
+    // Formation.
     f.sweepRow = f.topRow;
     f.sweepColumn = f.rightColumn;
 }
@@ -76,73 +75,73 @@ void moveBaseLeft(Game& g) {
 }
 
 void redrawBase(Game& g) {
-    // 1.
     if (g.baseX == g.prevBaseX) return;
-    // 2. A move at an edge still erases and redraws the Base in place.
+    // Held within its range. A move at an edge still erases and redraws the
+    // Base in place.
     if (g.baseX < kBaseMinX) g.baseX = kBaseMinX;
     if (g.baseX > kBaseMaxX) g.baseX = kBaseMaxX;
-    // 3.
+    // Xor at the old place erases it, Xor at the new one draws it.
     Display& d = g.pc.display;
-    d.putImage(g.prevBaseX, kBaseY, g.images.BaseImage, PutAction::Xor);
-    d.putImage(g.baseX, kBaseY, g.images.BaseImage, PutAction::Xor);
+    d.putImage(g.prevBaseX, kBaseLine, g.images.BaseImage, PutAction::Xor);
+    d.putImage(g.baseX, kBaseLine, g.images.BaseImage, PutAction::Xor);
 }
 
 void fireMissile(Game& g) {
-    // 1.
+    // One missile at a time, and none once the bases are gone.
     if (g.shotReady != 1 || g.lives <= 0) return;
-    // 2.
     g.shotsFired += 1;
-    // 3. A falling chirp: 900 down to 725 Hz.
+    // A falling chirp: 900 down to 725 Hz.
     if (g.soundOn == 1) {
         for (int f = 900; f >= 700; f -= 35) g.pc.speaker.sound(f, 0.2f);
     }
-    // 4.
+    // Launched from the middle of the Base, just above it.
     g.shotReady = 0;
     g.shotX = static_cast<i16>(g.baseX + 6);
     g.shotY = kLaunchY;
-    // 5.
     putShot(g);
 }
 
 void stepMissile(Game& g) {
     Display& d = g.pc.display;
     const Formation& f = g.formation;
-    // 1.
     if (g.shotReady != 0) return;
-    // 2. Off the screen first, so only other objects are read at its tip.
+    // Off the screen first, so only other objects are read at its tip.
     putShot(g);
-    // 3. Both pixels at the tip are read every step, even when the first is
+    // Both pixels at the tip are read every step, even when the first is
     // already lit: each read is a PC operation and takes its time.
     const int tip = d.pixelAt(g.shotX, g.shotY);
     const int belowTip = d.pixelAt(g.shotX, g.shotY + 1);
     const bool struck = tip > 0 || belowTip > 0;
     if (struck) {
-        // 4.1 The cell uses the current origin, even for an invader the sweep
-        // has not yet redrawn; such a one is found one step off and flown past.
-        const int column = (g.shotX - f.originX + 19) / 18;
-        const int row = (g.shotY - f.originY + 17) / 16;
+        // Struck something; the cases are tried in this order. First a live
+        // invader of the cell the tip lies in. The cell uses the current
+        // origin, even for an invader the sweep has not yet redrawn; such a one
+        // is found one step off and flown past.
+        const int column = (g.shotX - f.originX + kColumnSpacing + 1) / kColumnSpacing;
+        const int row = (g.shotY - f.originY + kRowSpacing + 1) / kRowSpacing;
         if (row >= 1 && row <= kRows && column >= 1 && column <= kColumns &&
             f.alive[column][row] == 1) {
             hitInvader(g, column, row);
             return;
         }
-        // 4.2
+        // Then, low down, a bomb or a shield.
         if (g.shotY > kLowZoneBelow) {
             hitBombOrShield(g);
             return;
         }
-        // 4.3 Nothing but the MysteryShip is drawn up here; without one the
-        // missile waits where it is, neither moved nor drawn.
+        // Then, high up, the MysteryShip: nothing else is drawn up here;
+        // without one the missile waits where it is, neither moved nor drawn.
         if (g.shotY < kMysteryZoneAbove) {
             if (g.mysteryActive == 1) hitMysteryShip(g);
             return;
         }
-        // 4.4 A pixel that is not a live invader of that cell: fly on.
+        // Anything else in between (a pixel that is not a live invader of that
+        // cell): fly on.
         g.shotY = static_cast<i16>(g.shotY - g.shotStep);
         putShot(g);
         return;
     }
-    // 5.
+    // Struck nothing: the end of the flight at the top, or one step higher.
     if (g.shotY < kTopOfFlight) {
         impactAtTop(g);
         return;
@@ -156,60 +155,53 @@ void hitInvader(Game& g, int column, int row) {
     Display& d = g.pc.display;
     const int x = f.originX + f.columnX[column];
     const int y = f.originY + f.rowY[row];
-    // 1.
     g.shotReady = 1;
-    // 2. Blank at both places: it is gone whether or not the sweep has redrawn it yet.
+    // Blank at both places: it is gone whether or not the sweep has redrawn it yet.
     d.putImage(x, y, g.images.BlankImage, PutAction::Pset);
     d.putImage(f.prevOriginX + f.columnX[column], f.prevOriginY + f.rowY[row], g.images.BlankImage,
                PutAction::Pset);
-    // 3.
+    // The blast in its place, for as long as these tones hold the program.
     d.putImage(x + 1, y, g.images.InvaderBlastImage, PutAction::Xor);
-    // 4. The blast shows for as long as these tones hold the program.
     if (g.soundOn == 1) {
         for (int tone = 800; tone >= 200; tone -= 15) g.pc.speaker.sound(tone, 0.07f);
     }
-    // 5.
     g.invadersKilled = static_cast<i16>(g.invadersKilled + 1);
     f.alive[column][row] = 0;
-    // 6. At 55 the wave is about to be replaced, so the counts are left alone.
+    // The live counts and the live rectangle shrink. At 55 the wave is about to
+    // be replaced, so the counts are left alone.
     if (g.invadersKilled < 55) {
         f.columnCount[column] = static_cast<i16>(f.columnCount[column] - 1);
         f.rowCount[row] = static_cast<i16>(f.rowCount[row] - 1);
         tightenExtents(f);
     }
-    // 7.
+    // The row's points, then the blast is taken away again.
     addPoints(g, g.rowPoints[row]);
     showScore(g);
-    // 8.
     d.putImage(x + 1, y, g.images.InvaderBlastImage, PutAction::Xor);
-    // 9.
     if (g.invadersKilled > 54) waveCleared(g);
 }
 
 void hitBombOrShield(Game& g) {
     Display& d = g.pc.display;
-    // 1.
     g.shotReady = 1;
-    // 2. The first falling bomb close enough, in column order.
+    // The first falling bomb close enough, in column order, and the missile
+    // destroy each other.
     for (int c = 1; c <= kColumns; ++c) {
-        if (g.bombActive[c] == 1 && std::abs(g.bombX[c] - g.shotX) < 3 &&
-            std::abs(g.bombY[c] - g.shotY) < 9) {
+        if (g.bombActive[c] == 1 && bombMeetsMissile(g, g.bombX[c], g.bombY[c])) {
             d.putImage(g.bombX[c], g.bombY[c], g.images.BombImage, PutAction::Xor);
             shootDownBomb(g, c);
             return;
         }
     }
-    // 3. Anything else down here counts as a Shield: cut a hole.
-    d.fillBox(g.shotX, g.shotY - 1, g.shotX + 1, g.shotY + 1, 0);
-    d.drawCircle(g.shotX, g.shotY + 2, 1, 0);
-    d.drawCircle(g.shotX, g.shotY + 2, 2, 0);
+    // Anything else down here counts as a Shield: cut a hole.
+    cutShieldHole(g, g.shotX, g.shotY - 1, g.shotY + 2);
 }
 
 void impactAtTop(Game& g) {
     Display& d = g.pc.display;
-    // 1.
+    // An impact flash at the top, and a hiss from 3000 down to 2520 Hz, each
+    // tone a little shorter than the one before.
     d.putImage(g.shotX, g.shotY, g.images.ImpactImage, PutAction::Xor);
-    // 2. 3000 down to 2520 Hz, each tone a little shorter than the one before.
     if (g.soundOn == 1) {
         float duration = 0.4f;
         for (int f = 3000; f >= 2500; f -= 40) {
@@ -217,11 +209,9 @@ void impactAtTop(Game& g) {
             duration -= 0.02f;
         }
     }
-    // 3.
+    // The flash shows for a moment, then the next missile may fly.
     g.pc.waitSeconds(0.05f);
-    // 4.
     d.putImage(g.shotX, g.shotY, g.images.ImpactImage, PutAction::Xor);
-    // 5.
     g.shotReady = 1;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "combat/base_destruction.h"
+#include "present/layout.h"
 
 namespace glorpak {
 
@@ -14,7 +15,7 @@ namespace {
 
 constexpr int kDrawRange = 800;     // a column that is not above the Base
 constexpr int kAimedReach = 15;     // "above the Base": strictly within this many pixels
-constexpr int kBaseLine = 176;      // top edge of the Base
+using layout::kBaseLine;
 
 // A random whole number 0..range: the single-precision product, rounded with
 // halves going to the even neighbour. It is 1 exactly when the product lies
@@ -72,7 +73,7 @@ void moveBomb(Game& g, int column) {
 
     // The missile is met by distance alone, before any pixel is read: the two
     // need not touch.
-    if (g.shotReady == 0 && std::abs(x - g.shotX) < 3 && std::abs(y - g.shotY) < 9) {
+    if (g.shotReady == 0 && bombMeetsMissile(g, x, y)) {
         d.putImage(g.shotX, g.shotY, g.images.ShotImage, PutAction::Xor);
         shootDownBomb(g, column);
         return;
@@ -91,9 +92,7 @@ void moveBomb(Game& g, int column) {
             destroyBase(g);
         } else {
             // Anything met above the Base line is a shield.
-            d.fillBox(x, y + 4, x + 1, y + 6, 0);
-            d.drawCircle(x, y + 6, 1, 0);
-            d.drawCircle(x, y + 6, 2, 0);
+            cutShieldHole(g, x, y + 4, y + 6);
         }
         return;
     }
@@ -127,6 +126,17 @@ void clearBombs(Game& g) {
         g.bombActive[c] = 0;
     }
     g.bombCursor = 0;  // the next pass starts at slot 1
+}
+
+bool bombMeetsMissile(const Game& g, int bombX, int bombY) {
+    return std::abs(bombX - g.shotX) < 3 && std::abs(bombY - g.shotY) < 9;
+}
+
+void cutShieldHole(Game& g, int x, int top, int ringY) {
+    Display& d = g.pc.display;
+    d.fillBox(x, top, x + 1, top + 2, 0);
+    d.drawCircle(x, ringY, 1, 0);
+    d.drawCircle(x, ringY, 2, 0);
 }
 
 }  // namespace glorpak

@@ -5,19 +5,21 @@
 #include <cmath>
 
 #include "flow/score_display.h"
+#include "present/layout.h"
 
 namespace glorpak {
 
 namespace {
 
-constexpr int kFlightY = 15;
-constexpr int kLeftStart = 10;
-constexpr int kRightStart = 265;
+using layout::kMysteryMaxX;
+using layout::kMysteryMinX;
+using layout::kMysteryPointsRow;
+using layout::kMysteryY;
+
 constexpr int kLaunchLimit = 40;  // invaders down in the wave
-constexpr int kPointsRow = 3;
 
 void drawShip(Game& g) {
-    g.pc.display.putImage(g.mysteryX, kFlightY, g.images.MysteryImage, PutAction::Xor);
+    g.pc.display.putImage(g.mysteryX, kMysteryY, g.images.MysteryImage, PutAction::Xor);
 }
 
 }  // namespace
@@ -29,10 +31,10 @@ void launchMysteryShip(Game& g) {
     g.mysteryMoveDue = 1;
     const int side = static_cast<int>(std::trunc(g.pc.random.randomUnit() * 2.0f)) + 1;
     if (side == 1) {
-        g.mysteryX = kLeftStart;
+        g.mysteryX = kMysteryMinX;
         g.mysteryDX = g.mysteryStep;
     } else {
-        g.mysteryX = kRightStart;
+        g.mysteryX = kMysteryMaxX;
         g.mysteryDX = static_cast<i16>(-g.mysteryStep);
     }
     drawShip(g);
@@ -49,7 +51,7 @@ void stepMysteryShip(Game& g) {
         g.mysteryMoveDue = 0;
         drawShip(g);  // erases it
         g.mysteryX = static_cast<i16>(g.mysteryX + g.mysteryDX);
-        if (g.mysteryX < kLeftStart || g.mysteryX > kRightStart) {
+        if (g.mysteryX < kMysteryMinX || g.mysteryX > kMysteryMaxX) {
             g.mysteryActive = 0;  // it has left the field
         } else {
             drawShip(g);
@@ -73,7 +75,7 @@ void hitMysteryShip(Game& g) {
 
     const int column = g.mysteryX / 8 + 1;
     d.setTextColor(g.colors.scoreColor);
-    d.locate(kPointsRow, column);
+    d.locate(kMysteryPointsRow, column);
     d.printNumber(value, false);
     if (g.soundOn == 1) {
         for (int i = 0; i < 120; ++i) {
@@ -86,7 +88,7 @@ void hitMysteryShip(Game& g) {
     g.mysteryActive = 0;
     addPoints(g, value);
     showScore(g);
-    d.locate(kPointsRow, column);
+    d.locate(kMysteryPointsRow, column);
     d.printText("    ", false);
 }
 

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "config/store.h"
+#include "input/key_text.h"
 #include "input/mouse_input.h"
+#include "present/text_colors.h"
+#include "present/text_frame.h"
 
 namespace glorpak {
 
@@ -30,9 +33,14 @@ const std::vector<std::string> kConfigMenuItems = {
 };
 constexpr const char* kSpeedLetters[] = {"s", "m", "f"};
 
-// Code page 437 box-drawing characters.
-constexpr char kTopLeft = '\xC9', kTopRight = '\xBB', kBottomLeft = '\xC8', kBottomRight = '\xBC';
-constexpr char kDoubleAcross = '\xCD', kDoubleDown = '\xBA', kSingleAcross = '\xC4';
+// Framed in blue on light grey from row 6, column 40; the choices black, the
+// highlighted one on red.
+constexpr MenuStyle kConfigMenuStyle{.frameRow = 6,
+                                     .frameColumn = 40,
+                                     .paper = text_colors::kLightGrey,
+                                     .frameInk = text_colors::kBlue,
+                                     .itemInk = text_colors::kBlack,
+                                     .barPaper = text_colors::kRed};
 
 constexpr char kEnter = 13;
 constexpr char kEscape = 27;
@@ -43,23 +51,124 @@ constexpr unsigned char kUpCode = 104;
 // Mickeys of vertical motion, in either direction, that move the bar one line.
 constexpr float kMotionThreshold = 18;
 
-constexpr std::int16_t kButtonStatusService = 3;
-constexpr std::int16_t kMotionService = 11;
+std::string twoCharacterKey(unsigned char code) {
+    return std::string{'\0', static_cast<char>(code)};
+}
 
-std::string lowerCase(std::string key) {
-    for (char& c : key) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+// The number of entries before the first empty one, the title included, and
+// the width of the frame's inside: the longest of them + 2.
+struct MenuSize {
+    int entries = 0;
+    int width = 0;
+};
+
+MenuSize measure(const std::vector<std::string>& items) {
+    MenuSize size;
+    std::size_t longest = 0;
+    while (size.entries < static_cast<int>(items.size()) &&
+           !items[std::size_t(size.entries)].empty()) {
+        longest = std::max(longest, items[std::size_t(size.entries)].size());
+        ++size.entries;
+    }
+    size.width = static_cast<int>(longest) + 2;
+    return size;
+}
+
+// The frame: its top, the title row and the rule, the title centred in its row
+// (halves to the even neighbour), one row per choice, and the bottom, the
+// only text whose line end moves the cursor on.
+void drawFrame(Display& d, const MenuStyle& s, const MenuSize& size, const std::string& title) {
+    const FrameTexts frame = frameTexts(static_cast<std::size_t>(size.width));
+    d.setTextColor(s.frameInk, s.paper);
+    d.locate(s.frameRow, s.frameColumn);
+    d.printText(frame.top, false);
+    d.locate(s.frameRow + 1, s.frameColumn);
+    d.printText(frame.body, false);
+    d.locate(s.frameRow + 2, s.frameColumn);
+    d.printText(frame.rule, false);
+
+    const float titleColumn =
+        float(s.frameColumn) + float(size.width) / 2 - float(title.size()) / 2 + 1;
+    d.locate(s.frameRow + 1, static_cast<int>(std::nearbyint(titleColumn)));
+    d.printText(title, false);
+
+    for (int row = s.frameRow + 3; row <= s.frameRow + size.entries + 1; ++row) {
+        d.locate(row, s.frameColumn);
+        d.printText(frame.body, false);
+    }
+    d.locate(s.frameRow + size.entries + 2, s.frameColumn);
+    d.printText(frame.bottom, true);
+}
+
+// Choice `line` in its place under the rule, on the bar or not.
+void showChoice(Game& g, const MenuStyle& s, int line, bool onBar) {
+    Display& d = g.pc.display;
+    d.setTextColor(s.itemInk, onBar ? s.barPaper : s.paper);
+    d.locate(s.frameRow + 2 + line, s.frameColumn + 2);
+    d.printText(g.menuItems[std::size_t(line)], false);
+}
+
+// One poll of the keyboard and, when enabled, the mouse, with no pause: the
+// key given, lower-cased, or empty when there is none. A mouse button stands
+// for Enter (the left one alone) or ESC (anything else) and is acted on once
+// every button is up again; vertical motion past the threshold stands for an
+// arrow key.
+std::string nextKey(Game& g, bool mouseEnabled) {
+    std::string key = lowerCase(g.pc.keyboard.readKey());
+    if (!mouseEnabled) return key;
+
+    const std::int16_t buttons = heldButtons(g);
+    if (buttons != 0) {
+        key = std::string(1, buttons == 1 ? kEnter : kEscape);
+        waitMouseRelease(g);
+        return key;
+    }
+    const std::int16_t motionY = readMotion(g).y;
+    // One total for both directions: 10 down then 10 up also pass the
+    // threshold, and move the bar the way of the last motion.
+    if (motionY != 0) {
+        g.menuMotionTotal += std::abs(float(motionY));
+        if (g.menuMotionTotal > kMotionThreshold) {
+            g.menuMotionTotal = 0;
+            key = twoCharacterKey(motionY > 0 ? kDownCode : kUpCode);
+        }
     }
     return key;
 }
 
-std::string twoCharacterKey(unsigned char code) { return std::string{'\0', static_cast<char>(code)}; }
+// The bar after a two-character key: down from the last choice goes to the
+// first, up from the first to the last; any other such key leaves it.
+int barAfter(int selected, unsigned char code, int choices) {
+    if (code == kDownCode) return selected == choices ? 1 : selected + 1;
+    if (code == kUpCode) return selected == 1 ? choices : selected - 1;
+    return selected;
+}
+
+// Polls until Enter or ESC, moving the bar for the arrows: the chosen line, or
+// 0 for ESC. Any other one-character key is ignored.
+int chooseLine(Game& g, bool mouseEnabled, const MenuStyle& s, int choices) {
+    int selected = 1;
+    for (;;) {
+        const std::string key = nextKey(g, mouseEnabled);
+        if (key.size() == 1 && (key[0] == kEnter || key[0] == kEscape)) {
+            return key[0] == kEscape ? 0 : selected;
+        }
+        if (key.size() == 2) {
+            // The old line and the new one are both written again, even
+            // when the bar has not moved.
+            const int previous = selected;
+            selected = barAfter(selected, static_cast<unsigned char>(key[1]), choices);
+            showChoice(g, s, previous, false);
+            showChoice(g, s, selected, true);
+        }
+    }
+}
 
 }  // namespace
 
 void configMenu(Game& g) {
     g.menuItems = kConfigMenuItems;
-    const int choice = runMenu(g, g.mousePresent, 6, 40, 7, 1, 0, 4);
+    const int choice = runMenu(g, g.mousePresent == 1, kConfigMenuStyle);
     if (choice >= 1 && choice <= 9) {
         g.adapter = static_cast<i16>((choice - 1) / 3);
         g.speedLetter = kSpeedLetters[(choice - 1) % 3];
@@ -67,136 +176,20 @@ void configMenu(Game& g) {
     }
 }
 
-int runMenu(Game& g, int mouseEnabled, int frameRow, int frameColumn, int paper, int frameInk,
-            int itemInk, int barPaper) {
+int runMenu(Game& g, bool mouseEnabled, const MenuStyle& style) {
     Display& d = g.pc.display;
+    const MenuSize size = measure(g.menuItems);
+    const int choices = size.entries - 1;
 
-    // 1. The codes of the down and up keys, as compared after lower-casing.
-    const unsigned char down = kDownCode, up = kUpCode;
-
-    // 2. n entries (the title included) before the first empty one; W wide.
-    int n = 0;
-    std::size_t longest = 0;
-    while (n < static_cast<int>(g.menuItems.size()) && !g.menuItems[std::size_t(n)].empty()) {
-        longest = std::max(longest, g.menuItems[std::size_t(n)].size());
-        ++n;
-    }
-    const int w = static_cast<int>(longest) + 2;
-
-    // 3. The screen under the menu is kept in page 1.
+    // The screen under the menu is kept in page 1 and put back at the end.
     d.copyTextPage(0, 1);
-
-    // 4. The frame's texts.
-    const std::size_t width = static_cast<std::size_t>(w);
-    const std::string top = kTopLeft + std::string(width, kDoubleAcross) + kTopRight;
-    const std::string body = kDoubleDown + std::string(width, ' ') + kDoubleDown;
-    const std::string rule = kDoubleDown + std::string(width, kSingleAcross) + kDoubleDown;
-    const std::string bottom = kBottomLeft + std::string(width, kDoubleAcross) + kBottomRight;
-
-    // 5. Top, title row and rule.
-    d.setTextColor(frameInk, paper);
-    d.locate(frameRow, frameColumn);
-    d.printText(top, false);
-    d.locate(frameRow + 1, frameColumn);
-    d.printText(body, false);
-    d.locate(frameRow + 2, frameColumn);
-    d.printText(rule, false);
-
-    // 6. The title, centred (halves to the even neighbour).
-    const std::string& title = g.menuItems[0];
-    const float titleColumn =
-        float(frameColumn) + float(w) / 2 - float(title.size()) / 2 + 1;
-    d.locate(frameRow + 1, static_cast<int>(std::nearbyint(titleColumn)));
-    d.printText(title, false);
-
-    // 7. One body row per choice, and the bottom, whose line end moves the cursor on.
-    for (int row = frameRow + 3; row <= frameRow + n + 1; ++row) {
-        d.locate(row, frameColumn);
-        d.printText(body, false);
-    }
-    d.locate(frameRow + n + 2, frameColumn);
-    d.printText(bottom, true);
-
-    // 8. The choices, the first one on the bar.
-    std::vector<int> rowOf(static_cast<std::size_t>(n), 0);
-    std::vector<int> columnOf(static_cast<std::size_t>(n), 0);
-    for (int j = 1; j <= n - 1; ++j) {
-        d.setTextColor(itemInk, j == 1 ? barPaper : paper);
-        rowOf[std::size_t(j)] = frameRow + 2 + j;
-        columnOf[std::size_t(j)] = frameColumn + 2;
-        d.locate(rowOf[std::size_t(j)], columnOf[std::size_t(j)]);
-        d.printText(g.menuItems[std::size_t(j)], false);
-    }
-
-    // 9. Motion made before the menu does not count.
-    if (mouseEnabled == 1) {
-        MouseRegisters r;
-        r.ax = kMotionService;
-        g.pc.mouse.interrupt33(r);
-    }
-
-    // 10. Poll the keys and the mouse, without a pause, until a choice or ESC.
-    int selected = 1;
-    int previous = 1;
-    bool done = false;
-    while (!done) {
-        std::string key = lowerCase(g.pc.keyboard.readKey());
-
-        if (mouseEnabled == 1) {
-            MouseRegisters buttons;
-            buttons.ax = kButtonStatusService;
-            g.pc.mouse.interrupt33(buttons);
-            if (buttons.bx != 0) {
-                // The left button alone is Enter, anything else ESC; either is
-                // acted on once every button is up again.
-                key = std::string(1, buttons.bx == 1 ? kEnter : kEscape);
-                waitMouseRelease(g);
-            } else {
-                MouseRegisters motion;
-                motion.ax = kMotionService;
-                g.pc.mouse.interrupt33(motion);
-                const std::int16_t motionY = motion.dx;
-                // One total for both directions: 10 down then 10 up also pass
-                // the threshold, and move the bar the way of the last motion.
-                if (motionY != 0) {
-                    g.menuMotionTotal += std::abs(float(motionY));
-                    if (g.menuMotionTotal > kMotionThreshold) {
-                        g.menuMotionTotal = 0;
-                        key = twoCharacterKey(motionY > 0 ? down : up);
-                    }
-                }
-            }
-        }
-
-        if (key.empty()) continue;
-        if (key.size() == 1 && (key[0] == kEnter || key[0] == kEscape)) {
-            done = true;
-            if (key[0] == kEscape) selected = 0;
-        } else if (key.size() == 2) {
-            previous = selected;
-            const auto code = static_cast<unsigned char>(key[1]);
-            if (code == down) {
-                selected = selected + 1;
-                if (selected > n - 1) selected = 1;
-            } else if (code == up) {
-                selected = selected - 1;
-                if (selected < 1) selected = n - 1;
-            }
-            d.setTextColor(itemInk, paper);
-            d.locate(rowOf[std::size_t(previous)], columnOf[std::size_t(previous)]);
-            d.printText(g.menuItems[std::size_t(previous)], false);
-            d.setTextColor(itemInk, barPaper);
-            d.locate(rowOf[std::size_t(selected)], columnOf[std::size_t(selected)]);
-            d.printText(g.menuItems[std::size_t(selected)], false);
-        }
-        // Any other one-character key is ignored.
-    }
-
-    // 11. The screen as it was before the menu.
+    drawFrame(d, style, size, g.menuItems[0]);
+    for (int line = 1; line <= choices; ++line) showChoice(g, style, line, line == 1);
+    // Motion made before the menu does not count.
+    if (mouseEnabled) readMotion(g);
+    const int chosen = chooseLine(g, mouseEnabled, style, choices);
     d.copyTextPage(1, 0);
-
-    // 12.
-    return selected;
+    return chosen;
 }
 
 }  // namespace glorpak

@@ -10,6 +10,7 @@
 #include "combat/mystery_ship.h"
 #include "flow/waves.h"
 #include "input/polling.h"
+#include "present/layout.h"
 
 namespace glorpak {
 
@@ -18,15 +19,19 @@ namespace {
 constexpr int kDrop = 7;  // not 8: the drop at each side
 
 // The rightmost live invader's x is above 263, or the leftmost's below 18.
-bool pastRightSide(const Formation& f) { return 18 * f.rightColumn + f.originX > 280; }
-bool pastLeftSide(const Formation& f) { return 18 * f.leftColumn + f.originX < 35; }
+bool pastRightSide(const Formation& f) {
+    return layout::kColumnSpacing * f.rightColumn + f.originX > 280;
+}
+bool pastLeftSide(const Formation& f) {
+    return layout::kColumnSpacing * f.leftColumn + f.originX < 35;
+}
 
 // One cell of the sweep: the busy-wait, one invader redrawn, the four actors.
 void visitCell(Game& g, int c, int r) {
     Formation& f = g.formation;
-    // 7.1
+    // The busy-wait that paces the march.
     g.pc.idle(g.marchDelay);
-    // 7.2 Only this one invader is redrawn: erased with Xor at its old place,
+    // Only this one invader is redrawn: erased with Xor at its old place,
     // its other frame drawn with Pset at the new one, which also overwrites
     // whatever stood there, shield pixels included.
     if (f.alive[c][r] != 0) {
@@ -37,7 +42,8 @@ void visitCell(Game& g, int c, int r) {
         d.putImage(f.originX + f.columnX[c], f.originY + f.rowY[r], invaderImage(g, r, !erasingA),
                    PutAction::Pset);
     }
-    // 7.3 Whether or not the cell is alive.
+    // The bombs, the missile, the player's input and the MysteryShip each take
+    // one step, whether or not the cell is alive.
     stepBombs(g);
     stepMissile(g);
     pollInput(g);
@@ -55,15 +61,16 @@ const Image& invaderImage(const Game& g, int row, bool frameA) {
 
 void marchSweep(Game& g) {
     Formation& f = g.formation;
-    // 1.
+    // The first of the march's two beats.
     if (g.soundOn == 1) g.pc.speaker.sound(150, 0.05f);
-    // 2.
+    // One step sideways; the old place is kept for erasing the invaders the
+    // sweep has not yet redrawn.
     f.prevOriginX = f.originX;
     f.prevOriginY = f.originY;
-    // 3.
     f.originX = static_cast<i16>(f.originX + f.marchStep);
-    // 4. Tested with the new originX. The turning sweep still moves sideways
-    // by the old step; only the following sweeps go the other way.
+    // Past a side, the Formation turns and drops. Tested with the new originX.
+    // The turning sweep still moves sideways by the old step; only the
+    // following sweeps go the other way.
     bool turned = false;
     if (pastRightSide(f)) {
         f.marchStep = f.leftwardStep;
@@ -74,7 +81,7 @@ void marchSweep(Game& g) {
         f.originY = static_cast<i16>(f.originY + kDrop);
         turned = true;
     }
-    // 5. A landing ends the player's game before any cell is visited.
+    // A landing ends the player's game before any cell is visited.
     if (turned) {
         checkLanding(g);
         if (g.lives == 0) {
@@ -84,37 +91,35 @@ void marchSweep(Game& g) {
             return;
         }
     }
-    // 6. The row loop's end is the topRow as it stood when the loop began;
-    // each row's column range is the one that held when the row began. The
-    // steps of a cell may move the shared sweep position past both ends to
-    // end the sweep early (a cleared wave, a change of player).
+    // The cells, bottom row first, left to right. The row loop's end is the
+    // topRow as it stood when the loop began; each row's column range is the
+    // one that held when the row began. The steps of a cell may move the shared
+    // sweep position past both ends to end the sweep early (a cleared wave, a
+    // change of player).
     const int lastRow = f.topRow;
     for (f.sweepRow = f.bottomRow; f.sweepRow >= lastRow; f.sweepRow = static_cast<i16>(f.sweepRow - 1)) {
         const int lastColumn = f.rightColumn;
         for (f.sweepColumn = f.leftColumn; f.sweepColumn <= lastColumn;
              f.sweepColumn = static_cast<i16>(f.sweepColumn + 1)) {
-            // 7.
             visitCell(g, f.sweepColumn, f.sweepRow);
         }
     }
-    // 8.
+    // The second beat, and the other animation frame for the next sweep.
     if (g.soundOn == 1) g.pc.speaker.sound(40, 0.05f);
-    // 9.
     g.marchPhase = static_cast<i16>(-g.marchPhase);
 }
 
 void checkLanding(Game& g) {
     const Formation& f = g.formation;
-    // 1. The top edge of the bottom row's Images is at y 167 or lower.
-    if (16 * f.bottomRow + f.originY > 181) {
-        // 1.1 Whatever bases were left.
+    // Landed: the top edge of the bottom row's Images is at y 167 or lower.
+    if (layout::kRowSpacing * f.bottomRow + f.originY > 181) {
+        // The player's game ends, whatever bases were left.
         g.lives = 0;
-        // 1.2 900 down to 200 Hz, then a low 146 Hz.
+        // A long fall from 900 down to 200 Hz, then a low 146 Hz.
         if (g.soundOn == 1) {
             for (int tone = 900; tone >= 200; tone -= 4) g.pc.speaker.sound(tone, 0.2f);
             g.pc.speaker.sound(146, 1.0f);
         }
-        // 1.3
         g.pc.waitSeconds(1.1f);
     }
 }

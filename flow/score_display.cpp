@@ -3,16 +3,18 @@
 // one bonus base per player. The demonstration game shows none of it.
 #include "flow/score_display.h"
 
+#include "present/layout.h"
+
 namespace glorpak {
 
 namespace {
 
-constexpr int kHighScoreColumn = 20;
+using namespace layout;
+
 constexpr int kBonusThreshold = 1499;  // a score above this earns the bonus base
-constexpr char kBlankField[] = "      ";
 
 void writeScore(Game& g, int column) {
-    g.pc.display.locate(1, column);
+    g.pc.display.locate(kHeadUpRow, column);
     g.pc.display.printNumberField(g.score);
 }
 
@@ -22,14 +24,14 @@ void showScore(Game& g) {
     if (g.demoMode == 1) return;
     Display& d = g.pc.display;
     d.setTextColor(g.colors.scoreColor);
-    const int column = g.currentPlayer == 1 ? 7 : 35;
+    const int column = kScoreColumn[g.currentPlayer == 1 ? 1 : 2];
 
     if (g.flashScore == 1) {  // a change of player: about 1.5 seconds
         for (int i = 0; i < 5; ++i) {
             writeScore(g, column);
             g.pc.waitSeconds(0.15f);
-            d.locate(1, column);
-            d.printText(kBlankField, false);
+            d.locate(kHeadUpRow, column);
+            d.printText(kBlankScoreField, false);
             g.pc.waitSeconds(0.15f);
         }
     }
@@ -40,7 +42,7 @@ void showScore(Game& g) {
     if (g.highScore < g.score) {
         d.setTextColor(g.colors.highScoreColor);
         g.highScore = g.score;
-        d.locate(1, kHighScoreColumn);
+        d.locate(kHeadUpRow, kHighScoreColumn);
         d.printNumberField(g.highScore);
     }
 
@@ -61,13 +63,13 @@ void showLives(Game& g) {
     Display& d = g.pc.display;
     d.setTextColor(g.colors.livesColor);
     // Never end a line on row 25: that would scroll the whole screen up.
-    d.locate(25, 1);
+    d.locate(kLivesRow, kLivesColumn);
     d.printNumber(g.lives, false);
-    d.fillBox(26, 190, 319, 199, 0);
-    int x = 26;
+    fillBox(d, kSpareBaseArea, 0);
+    int x = kSpareBaseX;
     for (int i = 1; i <= g.lives - 1; ++i) {
-        d.putImage(x, 191, g.images.BaseImage, PutAction::Xor);
-        x += 17;
+        d.putImage(x, kSpareBaseY, g.images.BaseImage, PutAction::Xor);
+        x += kSpareBaseSpacing;
     }
 }
 

@@ -9,16 +9,15 @@
 #include "flow/march.h"
 #include "flow/score_display.h"
 #include "input/key_routine.h"
+#include "present/layout.h"
 
 namespace glorpak {
 
 namespace {
 
-constexpr int kShieldY = 150;
-constexpr int kBaseStartX = 10, kBaseY = 176;
-constexpr std::int64_t kMysteryPeriodNs = 30 * Clock::kNsPerSecond;
+using namespace layout;
 
-int shieldX(int k) { return 32 + 70 * (k - 1); }
+constexpr std::int64_t kMysteryPeriodNs = 30 * Clock::kNsPerSecond;
 
 void writeAt(Game& g, int row, int column, const char* text) {
     g.pc.display.locate(row, column);
@@ -33,18 +32,21 @@ void drawInvaderA(Game& g, int c, int r) {
                           PutAction::Pset);
 }
 
-// 2.4 The outgoing player has no bases left.
+// The outgoing player of a two-player game has no bases left: their name
+// under "Game Over" for three seconds.
 void showPlayerGameOver(Game& g) {
-    writeAt(g, 10, 15, "Game Over");
-    writeAt(g, 12, 15, playerName(g.currentPlayer));
+    writeAt(g, kPlayerOutRow, kPlayerOutColumn, "Game Over");
+    writeAt(g, kPlayerNameRow, kPlayerOutColumn, playerName(g.currentPlayer));
     g.pc.sleepSeconds(3);
-    writeAt(g, 10, 15, "           ");
-    writeAt(g, 12, 15, "           ");
+    writeAt(g, kPlayerOutRow, kPlayerOutColumn, "           ");
+    writeAt(g, kPlayerNameRow, kPlayerOutColumn, "           ");
     // The game goes on as a one-player game for the other player.
     g.playerCount = 1;
 }
 
-// 2.7.3 to 2.7.6: everything that belongs to a player changes hands.
+// Everything that belongs to a player changes hands with the PlayerSlot: the
+// Formation's extents, place and steps with the score and counts, the shields,
+// the alive table (drawn as it comes in) and the live counts, in that order.
 void exchangeWithSlot(Game& g) {
     Formation& f = g.formation;
     PlayerSlot& s = g.playerSlot;
@@ -63,10 +65,10 @@ void exchangeWithSlot(Game& g) {
     std::swap(f.leftwardStep, s.leftwardStep);
     std::swap(f.marchStep, s.marchStep);
 
-    // 2.7.4 Shields: the new player's own, as worn as they were left. At the
-    // first turn both players start with fresh ones.
+    // Shields: the new player's own, as worn as they were left. At the first
+    // turn both players start with fresh ones.
     if (g.firstTurn == 0) {
-        for (int k = 1; k <= 4; ++k) {
+        for (int k = 1; k <= kShieldCount; ++k) {
             g.pc.display.putImage(shieldX(k), kShieldY, g.images.playerShields[g.currentPlayer][k],
                                   PutAction::Pset);
         }
@@ -76,8 +78,9 @@ void exchangeWithSlot(Game& g) {
         saveShields(g, 2);
     }
 
-    // 2.7.5 The loop counters are the sweep's own: they end up past both ends
-    // of the sweep in progress (row 0, column 12), which ends it.
+    // The new player's invaders, drawn in frame A. The loop counters are the
+    // sweep's own: they end up past both ends of the sweep in progress (row 0,
+    // column 12), which ends it.
     for (f.sweepRow = kRows; f.sweepRow >= 1; f.sweepRow = static_cast<i16>(f.sweepRow - 1)) {
         for (f.sweepColumn = 1; f.sweepColumn <= kColumns; f.sweepColumn = static_cast<i16>(f.sweepColumn + 1)) {
             std::swap(f.alive[f.sweepColumn][f.sweepRow], s.alive[f.sweepColumn][f.sweepRow]);
@@ -85,46 +88,42 @@ void exchangeWithSlot(Game& g) {
         }
     }
 
-    // 2.7.6
     std::swap(f.columnCount, s.columnCount);
     std::swap(f.rowCount, s.rowCount);
 }
 
-// 2. A two-player game hands the turn over (or restarts it at the first turn).
+// A two-player game hands the turn over (or restarts it at the first turn).
 void changePlayer(Game& g) {
     Display& d = g.pc.display;
-    // 2.1
+    // No missile flies into the other player's turn.
     g.shotReady = 1;
-    // 2.2
+    // The outgoing player's shields are kept as worn as they are now.
     if (g.firstTurn == 0) saveShields(g, g.currentPlayer);
-    // 2.3 The ground line and the lives row stay.
-    d.fillBox(0, 7, 319, 186, 0);
+    // A clear field above the ground bar; the bar and the lives row stay.
+    fillBox(d, kAboveGround, 0);
     d.setTextColor(g.colors.messageColor);
-    // 2.4
     if (g.lives == 0) showPlayerGameOver(g);
-    // 2.5
+    // The other player takes over, with their own bases (at the first turn
+    // player one stays, and this only fetches their bases).
     if (g.firstTurn == 0) g.currentPlayer = static_cast<i16>(g.currentPlayer == 1 ? 2 : 1);
-    // 2.6
     std::swap(g.lives, g.playerSlot.lives);
-    // 2.7
     if (g.lives > 0) {
-        // 2.7.1 Leaves livesColor as the text colour of the Ready message.
+        // showLives leaves livesColor as the text colour of the Ready message.
         showLives(g);
-        // 2.7.2
-        writeAt(g, 11, 12, g.currentPlayer == 1 ? "Ready Player One" : "Ready Player Two");
+        writeAt(g, kReadyRow, kReadyColumn,
+                g.currentPlayer == 1 ? "Ready Player One" : "Ready Player Two");
         g.pc.sleepSeconds(3);
-        writeAt(g, 11, 12, "                  ");
-        // 2.7.3 to 2.7.6
+        writeAt(g, kReadyRow, kReadyColumn, "                  ");
         exchangeWithSlot(g);
-        // 2.7.7
+        // The new player's score flashes, then stays.
         g.flashScore = 1;
         showScore(g);
         g.flashScore = 0;
-        // 2.7.8 The new Formation stands in frame A.
+        // The new Formation stands in frame A, and no MysteryShip flies.
         g.marchPhase = -1;
         g.mysteryActive = 0;
     }
-    // 2.8 Presses made during the pauses do not act.
+    // Presses made during the pauses do not act.
     clearKeyFlags(g);
 }
 
@@ -133,14 +132,14 @@ void changePlayer(Game& g) {
 void setupWave(Game& g) {
     Formation& f = g.formation;
     PlayerSlot& s = g.playerSlot;
-    // 1.
+    // No missile in flight, and the whole play field below the head-up line clear.
     g.shotReady = 1;
-    // 2. The whole play field below the score line.
-    g.pc.display.fillBox(0, 7, 319, 199, 0);
-    // 3.
-    for (int c = 1; c <= kColumns; ++c) f.columnX[c] = static_cast<i16>(1 + 18 * (c - 1));
-    for (int r = 1; r <= kRows; ++r) f.rowY[r] = static_cast<i16>(1 + 16 * (r - 1));
-    // 4.
+    fillBox(g.pc.display, kPlayField, 0);
+    // The Formation's cell offsets, 18 and 16 pixels apart.
+    for (int c = 1; c <= kColumns; ++c) f.columnX[c] = static_cast<i16>(columnOffset(c));
+    for (int r = 1; r <= kRows; ++r) f.rowY[r] = static_cast<i16>(rowOffset(r));
+    // Full rows and columns, and no bomb falling; a new game gives the
+    // waiting player the same.
     for (int r = 1; r <= kRows; ++r) f.rowCount[r] = kColumns;
     for (int c = 1; c <= kColumns; ++c) {
         f.columnCount[c] = kRows;
@@ -150,19 +149,20 @@ void setupWave(Game& g) {
         s.rowCount = f.rowCount;
         s.columnCount = f.columnCount;
     }
-    // 5. Waves start at 45, 60, 75, 45, ...
-    f.originX = 30;
+    // Each wave starts 15 pixels lower than the last: 45, 60, 75, then 45 again.
+    f.originX = kWaveOriginX;
     f.waveStartY = static_cast<i16>(f.waveStartY + 15);
     if (f.waveStartY > 85) f.waveStartY = 45;
     f.originY = f.waveStartY;
-    // 6.
+    // None killed yet; the live rectangle is the whole grid.
     g.invadersKilled = 0;
     f.bottomRow = kRows;
     f.topRow = 1;
     f.rightColumn = kColumns;
     f.leftColumn = 1;
-    // 7. At the start of a two-player game nothing is drawn here: startTurn
-    // draws the Formation after its Ready message.
+    // Every invader alive, drawn in frame A. At the start of a two-player game
+    // nothing is drawn here: startTurn draws the Formation after its Ready
+    // message.
     for (f.sweepRow = kRows; f.sweepRow >= 1; f.sweepRow = static_cast<i16>(f.sweepRow - 1)) {
         for (f.sweepColumn = 1; f.sweepColumn <= kColumns; f.sweepColumn = static_cast<i16>(f.sweepColumn + 1)) {
             f.alive[f.sweepColumn][f.sweepRow] = 1;
@@ -170,20 +170,22 @@ void setupWave(Game& g) {
             if (g.playerCount == 1 || g.nextWave == 1) drawInvaderA(g, f.sweepColumn, f.sweepRow);
         }
     }
-    // 8.
+    // A one-player game shows its shields and lives now; a two-player game
+    // does so at the turn's start.
     if (g.playerCount == 1) {
         drawShields(g);
         showLives(g);
     }
-    // 9. The first sweep erases frame A.
+    // The shot count starts at -6 (the MysteryShip's lucky shot counts from
+    // it), and the first sweep erases frame A.
     g.shotsFired = -6;
     g.marchPhase = -1;
     g.flashScore = 0;
-    // 10.
+    // The march starts rightwards at the speed's wave step.
     f.marchStep = g.waveStep;
     f.rightwardStep = g.waveStep;
     f.leftwardStep = static_cast<i16>(-g.waveStep);
-    // 11. Both players start from the same first wave.
+    // A new game: both players start from the same first wave.
     if (g.firstTurn == 1) {
         s.shotsFired = g.shotsFired;
         s.invadersKilled = g.invadersKilled;
@@ -198,20 +200,20 @@ void setupWave(Game& g) {
         s.originX = f.originX;
         s.originY = f.originY;
     }
-    // 12. The ground line.
-    g.pc.display.fillBox(1, 187, 290, 189, 1);
+    // The ground bar.
+    fillBox(g.pc.display, kGroundBar, kGroundColor);
 }
 
 void drawShields(Game& g) {
-    for (int k = 1; k <= 4; ++k) {
+    for (int k = 1; k <= kShieldCount; ++k) {
         g.pc.display.putImage(shieldX(k), kShieldY, g.images.ShieldImage, PutAction::Pset);
     }
 }
 
 void saveShields(Game& g, int player) {
-    for (int k = 1; k <= 4; ++k) {
-        g.pc.display.getImage(shieldX(k), kShieldY, shieldX(k) + 16, kShieldY + 15,
-                              g.images.playerShields[player][k]);
+    for (int k = 1; k <= kShieldCount; ++k) {
+        g.pc.display.getImage(shieldX(k), kShieldY, shieldX(k) + kShieldWidth - 1,
+                              kShieldY + kShieldHeight - 1, g.images.playerShields[player][k]);
     }
 }
 
@@ -220,16 +222,16 @@ void armMysteryTimer(Game& g) { g.pc.armTimer(kMysteryPeriodNs); }
 void disableMysteryTimer(Game& g) { g.pc.disableTimer(); }
 
 void startTurn(Game& g) {
-    // 1. No MysteryShip can start during the pauses.
+    // No MysteryShip can start during the pauses.
     disableMysteryTimer(g);
-    // 2. In a one-player game the Formation, shields and sweep carry on.
+    // In a one-player game the Formation, shields and sweep carry on.
     if (g.playerCount == 2) changePlayer(g);
-    // 3. A new Base.
+    // A new Base at the left.
     g.baseX = kBaseStartX;
     g.prevBaseX = kBaseStartX;
-    g.pc.display.putImage(kBaseStartX, kBaseY, g.images.BaseImage, PutAction::Xor);
-    // 4. With no bases left the rest of the sweep draws nothing; the main loop
-    // ends the game after it.
+    g.pc.display.putImage(kBaseStartX, kBaseLine, g.images.BaseImage, PutAction::Xor);
+    // With no bases left the rest of the sweep draws nothing; the main loop
+    // ends the game after it. Otherwise the MysteryShip's timer runs again.
     if (g.lives < 1) {
         for (int c = 1; c <= kColumns; ++c) {
             for (int r = 1; r <= kRows; ++r) g.formation.alive[c][r] = 0;
@@ -237,25 +239,24 @@ void startTurn(Game& g) {
     } else {
         armMysteryTimer(g);
     }
-    // 5.
     g.firstTurn = 0;
 }
 
 void endGame(Game& g) {
     Display& d = g.pc.display;
-    // 1.
+    // No MysteryShip, and a clear field.
     disableMysteryTimer(g);
     g.mysteryActive = 0;
-    // 2.
-    d.fillBox(1, 7, 319, 199, 0);
-    // 3. In whatever text colour was set last; the demonstration game ends silently.
+    fillBox(d, kGameOverClear, 0);
+    // "Game Over" in whatever text colour was set last; the demonstration game
+    // ends silently, and only a real game's sound setting is kept for the next.
     if (g.demoMode == 0) {
-        writeAt(g, 12, 15, "Game Over");
+        writeAt(g, kGameOverRow, kGameOverColumn, "Game Over");
         g.pc.sleepSeconds(2);
-        writeAt(g, 12, 15, "         ");
+        writeAt(g, kGameOverRow, kGameOverColumn, "         ");
         g.savedSoundOn = g.soundOn;
     }
-    // 4. After every game, the demonstration game included.
+    // The high score is stored after every game, the demonstration game included.
     saveHighScore(g);
 }
 

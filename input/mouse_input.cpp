@@ -15,6 +15,8 @@ constexpr std::int16_t kDriverInstalled = -1;  // AX after a reset: 0FFFFh
 constexpr std::int16_t kLeftAlone = 1;
 constexpr std::int16_t kRightAlone = 2;
 
+}  // namespace
+
 std::int16_t heldButtons(Game& g) {
     MouseRegisters r;
     r.ax = kButtonStatusService;
@@ -22,7 +24,12 @@ std::int16_t heldButtons(Game& g) {
     return r.bx;
 }
 
-}  // namespace
+MouseMotion readMotion(Game& g) {
+    MouseRegisters r;
+    r.ax = kMotionService;
+    g.pc.mouse.interrupt33(r);
+    return {r.cx, r.dx};
+}
 
 void resetMouse(Game& g) {
     MouseRegisters r;
@@ -33,10 +40,7 @@ void resetMouse(Game& g) {
 
 void pollMouse(Game& g) {
     if (g.mousePresent == 0) return;
-    MouseRegisters motion;
-    motion.ax = kMotionService;
-    g.pc.mouse.interrupt33(motion);
-    const std::int16_t motionX = motion.cx;  // motionY (DX) is read and dropped
+    const std::int16_t motionX = readMotion(g).x;  // the vertical motion is read and dropped
     // The size of the motion does not matter: any sideways motion is mouseSteps moves.
     if (motionX > 0) {
         for (int i = 0; i < g.mouseSteps; ++i) moveBaseRight(g);

@@ -18,14 +18,13 @@ int wholeDraw(Game& g, float range) {
 }  // namespace
 
 void pollInput(Game& g) {
-    // 1.
+    // In the demonstration game the autopilot plays.
     if (g.demoMode == 1) {
         autopilotStep(g);
         return;
     }
-    // 2.
     pollMouse(g);
-    // 3. At most one keyboard flag per poll. Both arrows held (3) moves
+    // At most one keyboard flag per poll. Both arrows held (3) moves
     // nothing and lets the checks below run; a waiting sound or quit request
     // stays until no single arrow is held and no fire request is pending.
     KeyFlags& k = g.keyFlags;
@@ -49,26 +48,25 @@ void pollInput(Game& g) {
 void toggleSound(Game& g) { g.soundOn = g.soundOn == 1 ? 0 : 1; }
 
 void autopilotStep(Game& g) {
-    // 1. Any key ends the demonstration.
+    // Any key ends the demonstration.
     g.pendingKey = g.pc.keyboard.readKey();
     if (!g.pendingKey.empty()) g.lives = 0;
-    // 2.
     if (g.lives == 0) return;
 
     if (g.baseX < 50) {
-        // 3. Near the left edge it only drifts back, one poll in four.
+        // Near the left edge it only drifts back, one poll in four.
         if (wholeDraw(g, 4) == 1) {
             moveBaseRight(g);
             return;
         }
     } else if (g.baseX > 240) {
-        // 4. Likewise near the right edge.
+        // Likewise near the right edge.
         if (wholeDraw(g, 4) == 1) {
             moveBaseLeft(g);
             return;
         }
     } else {
-        // 5. In the middle it walks a cycle of 151 polls: right at counts 0
+        // In the middle it walks a cycle of 151 polls: right at counts 0
         // to 60, left at 61 to 150, with a rare jump to 140.
         g.wanderCount = static_cast<i16>(g.wanderCount + 1);
         if (wholeDraw(g, 100) == 1) g.wanderCount = 140;
@@ -79,7 +77,8 @@ void autopilotStep(Game& g) {
             moveBaseRight(g);
         }
     }
-    // 6.
+    // It fires one poll in three at random, but not after a drift back from
+    // an edge.
     if (wholeDraw(g, 3) == 1) fireMissile(g);
 }
 

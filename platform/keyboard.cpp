@@ -1,6 +1,7 @@
 #include "platform/keyboard.h"
 
 #include "platform/pc.h"
+#include "platform/scan_codes.h"
 
 namespace glorpak {
 
@@ -21,14 +22,16 @@ constexpr char kShifted[0x3A + 1] =
     "ASDFGHJKL:\"~\0|"
     "ZXCVBNM<>?\0*\0 ";
 
-constexpr std::uint8_t kF1 = 0x3B, kF10 = 0x44;
-constexpr std::uint8_t kKeypadFirst = 0x47, kKeypadLast = 0x53;
+constexpr std::uint8_t kF1 = makeCode(PcKey::F1), kF10 = makeCode(PcKey::F10);
+constexpr std::uint8_t kKeypadFirst = makeCode(PcKey::Numpad7);
+constexpr std::uint8_t kKeypadLast = makeCode(PcKey::NumpadDecimal);
 // Keypad 7 8 9 - 4 5 6 + 1 2 3 0 . with Num Lock on.
 constexpr char kKeypadDigits[] = "789-456+1230.";
 
 bool isLetterCode(std::uint8_t code) {
-    return (code >= 0x10 && code <= 0x19) || (code >= 0x1E && code <= 0x26) ||
-           (code >= 0x2C && code <= 0x32);
+    return (code >= makeCode(PcKey::KeyQ) && code <= makeCode(PcKey::KeyP)) ||
+           (code >= makeCode(PcKey::KeyA) && code <= makeCode(PcKey::KeyL)) ||
+           (code >= makeCode(PcKey::KeyZ) && code <= makeCode(PcKey::KeyM));
 }
 
 }  // namespace
@@ -53,7 +56,9 @@ std::string Keyboard::readKey() {
     const auto code = static_cast<char>(key >> 8);
     // Keys without a character of their own (and the 0xE0 of the separate
     // cursor keys) come as code 0 and the key code.
-    if (ascii == 0 || static_cast<std::uint8_t>(ascii) == 0xE0) return std::string{'\0', code};
+    if (ascii == 0 || static_cast<std::uint8_t>(ascii) == kExtendedPrefix) {
+        return std::string{'\0', code};
+    }
     return std::string(1, ascii);
 }
 
@@ -88,14 +93,14 @@ void Keyboard::putKey(std::uint8_t ascii, std::uint8_t code) {
 }
 
 void Keyboard::biosHandler(std::uint8_t scanCode) {
-    if (scanCode == 0xE0) {
+    if (scanCode == kExtendedPrefix) {
         extendedPrefix_ = true;
         return;
     }
     const bool extended = extendedPrefix_;
     extendedPrefix_ = false;
-    const bool release = scanCode & 0x80;
-    const std::uint8_t code = scanCode & 0x7F;
+    const bool release = scanCode & kBreakBit;
+    const auto code = static_cast<std::uint8_t>(scanCode & ~kBreakBit);
 
     // Modifiers. The fake shifts some keyboards send around extended keys
     // (E0 2A, E0 36) are ignored.
@@ -107,13 +112,13 @@ void Keyboard::biosHandler(std::uint8_t scanCode) {
         }
     };
     switch (code) {
-        case 0x2A: if (!extended) modifier(kLeftShift); return;
-        case 0x36: if (!extended) modifier(kRightShift); return;
-        case 0x1D: modifier(kCtrl); return;
-        case 0x38: modifier(kAlt); return;
-        case 0x3A: if (!release) shiftState_ ^= kCapsLock; return;
-        case 0x45: if (!release) shiftState_ ^= kNumLock; return;
-        case 0x46: if (!release) shiftState_ ^= kScrollLock; return;
+        case makeCode(PcKey::ShiftLeft): if (!extended) modifier(kLeftShift); return;
+        case makeCode(PcKey::ShiftRight): if (!extended) modifier(kRightShift); return;
+        case makeCode(PcKey::ControlLeft): modifier(kCtrl); return;   // and ControlRight
+        case makeCode(PcKey::AltLeft): modifier(kAlt); return;        // and AltRight
+        case makeCode(PcKey::CapsLock): if (!release) shiftState_ ^= kCapsLock; return;
+        case makeCode(PcKey::NumLock): if (!release) shiftState_ ^= kNumLock; return;
+        case makeCode(PcKey::ScrollLock): if (!release) shiftState_ ^= kScrollLock; return;
         default: break;
     }
     if (release) return;
@@ -136,31 +141,33 @@ void Keyboard::biosHandler(std::uint8_t scanCode) {
                 if (!extended) putKey(static_cast<std::uint8_t>(c), code);
                 return;
             }
-            if (code == 0x4C) return;  // keypad 5 without Num Lock has no key code
-            putKey(extended ? 0xE0 : 0, code);
+            // Keypad 5 without Num Lock has no key code.
+            if (code == makeCode(PcKey::Numpad5)) return;
+            putKey(extended ? kExtendedPrefix : 0, code);
             return;
         }
         putKey(static_cast<std::uint8_t>(c), code);
         return;
     }
     if (extended) {
-        if (code == 0x1C) putKey('\r', code);       // keypad Enter
-        else if (code == 0x35) putKey('/', code);   // keypad /
+        if (code == makeCode(PcKey::NumpadEnter)) putKey('\r', code);
+        else if (code == makeCode(PcKey::NumpadDivide)) putKey('/', code);
         return;
     }
-    if (code > 0x39) return;
+    if (code > makeCode(PcKey::Space)) return;  // the last key with a character
     const auto plain = static_cast<std::uint8_t>(kPlain[code]);
     if (plain == 0) return;
     if (alt) {
         // Alt with a letter or digit row key gives code 0 and a key code.
         if (isLetterCode(code)) putKey(0, code);
-        else if (code >= 0x02 && code <= 0x0D) putKey(0, static_cast<std::uint8_t>(code + 0x76));
+        else if (code >= makeCode(PcKey::Digit1) && code <= makeCode(PcKey::Equal))
+            putKey(0, static_cast<std::uint8_t>(code + 0x76));
         return;
     }
     if (ctrl) {
         if (isLetterCode(code)) putKey(static_cast<std::uint8_t>(plain - 'a' + 1), code);
-        else if (code == 0x1C) putKey('\n', code);
-        else if (code == 0x0E) putKey(0x7F, code);
+        else if (code == makeCode(PcKey::Enter)) putKey('\n', code);
+        else if (code == makeCode(PcKey::Backspace)) putKey(0x7F, code);
         return;
     }
     bool upper = shift;

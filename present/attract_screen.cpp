@@ -8,18 +8,18 @@
 #include "input/key_routine.h"
 #include "input/mouse_input.h"
 #include "platform/illegal_call.h"
+#include "present/layout.h"
 
 namespace glorpak {
 
 namespace {
 
 // The title, whose last letter the scene turns over, drags away and brings back.
-constexpr std::string_view kTitle = "GLORPAK";
-constexpr int kTitleRow = 8;
-constexpr int kTitleColumn = 12;
-// The x of the title's last letter cell: 136.
-constexpr int titleLetterX = 8 * (kTitleColumn + static_cast<int>(kTitle.size()) - 2);
-constexpr int kLetterY = 56;  // the top of the title's text row
+using layout::kTitle;
+using layout::kTitleColumn;
+using layout::kTitleRow;
+using layout::titleLetterX;
+constexpr int kLetterY = layout::kTitleLetterY;
 static_assert(titleLetterX % 8 == 0, "the scene's parities need a cell-aligned letter");
 
 // The prompt's doubled first letter is the game's own: the scene bombs it away.
@@ -31,8 +31,6 @@ constexpr int kBombDropX = 43;  // where the first invader drops its bomb
 constexpr int kSecondInvaderY = 55;
 constexpr int kRightmostX = 299;
 constexpr int kDragEndX = 289;
-
-constexpr std::int16_t kButtonStatusService = 3;
 
 // The pause-and-poll between two pictures of the scene. True when a real game
 // has been started: the scene then ends at once, leaving its pictures.
@@ -50,9 +48,9 @@ void writeTexts(Game& g) {
         d.locate(row, column);
         d.printText(what, false);
     };
-    text(c.scoreLabelColor, 1, 1, "SCORE=");
-    text(c.scoreLabelColor, 1, 29, "SCORE=");
-    text(c.highScoreColor, 1, 15, "HIGH=");
+    text(c.scoreLabelColor, layout::kHeadUpRow, layout::kScoreLabelColumn[1], "SCORE=");
+    text(c.scoreLabelColor, layout::kHeadUpRow, layout::kScoreLabelColumn[2], "SCORE=");
+    text(c.highScoreColor, layout::kHeadUpRow, layout::kHighScoreLabelColumn, "HIGH=");
     text(c.pointTableColor, 12, 18, "=? MYSTERY");
     text(c.pointTableColor, 14, 18, "=30 POINTS");
     text(c.pointTableColor, 16, 18, "=20 POINTS");
@@ -70,13 +68,14 @@ void writeTexts(Game& g) {
     d.printText(kTitle, false);
     if (g.highScore > 0) {
         d.setTextColor(c.highScoreColor);
-        d.locate(1, 20);
+        d.locate(layout::kHeadUpRow, layout::kHighScoreColumn);
         d.printNumberField(g.highScore);
     }
 }
 
-// Step 7: a 10-point invader crosses the top from right to left and, on the
-// way, bombs the prompt's first letter. False when a game was started.
+// The scene's first part: a 10-point invader crosses the top from right to left
+// and, on the way, bombs the prompt's first letter. False when a game was
+// started.
 bool firstCrossing(Game& g) {
     Display& d = g.pc.display;
     const ImageSlots& im = g.images;
@@ -110,9 +109,9 @@ bool firstCrossing(Game& g) {
     return true;
 }
 
-// Steps 9 to 14: a 30-point invader walks to the turned letter, drags it to
-// the right edge, brings it back the right way up and leaves. The parities
-// below rely on titleLetterX being a multiple of 8.
+// The scene's second part: a 30-point invader walks to the turned letter, drags
+// it to the right edge, brings it back the right way up and leaves. The
+// parities below rely on titleLetterX being a multiple of 8.
 bool secondInvader(Game& g) {
     Display& d = g.pc.display;
     const ImageSlots& im = g.images;
@@ -120,7 +119,7 @@ bool secondInvader(Game& g) {
     const Image& letter = im.TitleLetterSave;
     constexpr int y = kSecondInvaderY;
 
-    // 9. In from the right edge to just right of the letter.
+    // In from the right edge to just right of the letter.
     d.putImage(kRightmostX, y, im.Invader30A, PutAction::Xor);
     for (int x = kRightmostX; x >= titleLetterX + 13; x -= 3) {
         g.pc.waitSeconds(0.1f);
@@ -134,7 +133,7 @@ bool secondInvader(Game& g) {
         if (poll(g)) return false;
     }
 
-    // 10. Dragging the turned letter away: it jerks along by 1 and 5 pixels.
+    // Dragging the turned letter away: it jerks along by 1 and 5 pixels.
     for (int x = titleLetterX + 3; x <= kDragEndX; x += 3) {
         g.pc.waitSeconds(0.1f);
         if (x % 2 == 0) {
@@ -151,10 +150,10 @@ bool secondInvader(Game& g) {
         if (poll(g)) return false;
     }
 
-    // 11. For one step the turned and the right letter show mixed.
+    // For one step the turned and the right letter show mixed.
     d.putImage(287, kLetterY, letter, PutAction::Xor);
 
-    // 12. Pushing the right letter back into the title.
+    // Pushing the right letter back into the title.
     for (int x = kRightmostX; x >= titleLetterX + 13; x -= 3) {
         g.pc.waitSeconds(0.1f);
         if (x % 2 == 0) {
@@ -171,7 +170,7 @@ bool secondInvader(Game& g) {
         if (poll(g)) return false;
     }
 
-    // 13. The invader leaves to the right.
+    // The invader leaves to the right.
     for (int x = titleLetterX + 10; x <= kRightmostX; x += 3) {
         g.pc.waitSeconds(0.1f);
         if (x % 2 == 0) {
@@ -184,7 +183,7 @@ bool secondInvader(Game& g) {
         if (poll(g)) return false;
     }
 
-    // 14.
+    // Its last picture, at x 302, is blanked out.
     d.putImage(302, y, im.BlankImage, PutAction::Pset);
     return true;
 }
@@ -194,35 +193,28 @@ bool secondInvader(Game& g) {
 void runAttractScreen(Game& g) {
     Display& d = g.pc.display;
 
-    // 1. From here on keys arrive through the platform's keyboard handling.
+    // No MysteryShip; from here on keys arrive through the platform's
+    // keyboard handling.
     disableMysteryTimer(g);
     removeKeyRoutine(g);
     flushKeyBuffer(g);
-    // 2.
+    // A new random sequence for every attract screen, from the clock.
     g.pc.random.reseedRandom(g.pc.timerSeconds());
-    // 3.
+    // Whatever game comes next starts with its first turn.
     g.firstTurn = 1;
-    // 4. On the play field that the mode set-up or the game over left blank.
+    // On the play field that the mode set-up or the game over left blank.
     writeTexts(g);
-    // 5. The title's last letter stands upside down.
+    // The title's last letter stands upside down.
     d.getImage(titleLetterX, kLetterY, titleLetterX + 6, kLetterY + 6, g.images.TitleLetterSave);
     d.putImage(titleLetterX, kLetterY, g.images.TurnedLetterImage, PutAction::Pset);
-    // 6.
-    g.formation.waveStartY = 30;
-    g.bonusAwarded = 0;
-    g.playerSlot.bonusAwarded = 0;
-    g.currentPlayer = 1;
-    g.nextWave = 0;
-    g.marchPhase = 1;
-    // 7.
+    setGameStartValues(g);
+    // The scene; a game started on the way ends it at once.
     if (!firstCrossing(g)) return;
-    // 8.
     g.pc.waitSeconds(1.1f);
-    // 9. to 14.
     if (!secondInvader(g)) return;
-    // 15. A key press ends it early.
+    // A key press ends this last pause early.
     g.pc.sleepSeconds(1);
-    // 16. Nobody started a game: the demonstration game.
+    // Nobody started a game: the demonstration game.
     g.demoMode = 1;
     g.lives = 1;
     g.playerCount = 1;
@@ -230,42 +222,50 @@ void runAttractScreen(Game& g) {
     g.score = 0;
 }
 
+void setGameStartValues(Game& g) {
+    g.formation.waveStartY = 30;  // the first setupWave makes it 45
+    g.bonusAwarded = 0;
+    g.playerSlot.bonusAwarded = 0;
+    g.currentPlayer = 1;
+    g.nextWave = 0;
+    g.marchPhase = 1;
+}
+
+void startRealGame(Game& g, int players) {
+    g.startRequested = 1;
+    g.lives = g.initialLives;
+    g.playerSlot.lives = g.lives;
+    g.demoMode = 0;
+    g.score = 0;
+    g.playerSlot.score = 0;
+    g.soundOn = g.savedSoundOn;
+    showScore(g);
+    g.playerCount = static_cast<i16>(players);
+    installKeyRoutine(g);
+}
+
 void pollAttractInput(Game& g) {
-    // 1. and 2.
     g.startRequested = 0;
     g.pendingKey = g.pc.keyboard.readKey();
-    // 3. A click, acted on once released.
+    // A click, acted on once released.
     mousePlayerChoice(g);
-    // 4. A button still held now counts too.
+    // A button still held now counts too.
     if (g.mousePresent == 1) {
-        MouseRegisters r;
-        r.ax = kButtonStatusService;
-        g.pc.mouse.interrupt33(r);
-        if (r.bx == 1) g.pendingKey = "1";
-        if (r.bx == 2) g.pendingKey = "2";
+        const std::int16_t buttons = heldButtons(g);
+        if (buttons == 1) g.pendingKey = "1";
+        if (buttons == 2) g.pendingKey = "2";
     }
-    // 5.
     if (g.pendingKey.empty()) return;
-    // 6.
+    // ESC ends the program, leaving a clear screen.
     if (g.pendingKey == g.escapeKey) {
         g.pc.display.clearScreen();
         throw ProgramExit{0};
     }
-    // 7. A real game for one or two players.
     if (g.pendingKey == "1" || g.pendingKey == "2") {
-        g.startRequested = 1;
-        g.lives = g.initialLives;
-        g.playerSlot.lives = g.lives;
-        g.demoMode = 0;
-        g.score = 0;
-        g.playerSlot.score = 0;
-        g.soundOn = g.savedSoundOn;
-        showScore(g);
-        g.playerCount = g.pendingKey == "1" ? 1 : 2;
-        installKeyRoutine(g);
+        startRealGame(g, g.pendingKey == "1" ? 1 : 2);
         return;
     }
-    // 8. The background colour, 0 to 15 and round again.
+    // B: the next background colour, 0 to 15 and round again.
     if (g.pendingKey == "B" || g.pendingKey == "b") {
         g.backgroundIndex = static_cast<i16>(g.backgroundIndex == 15 ? 0 : g.backgroundIndex + 1);
         if (g.adapter == 0) {
@@ -276,7 +276,7 @@ void pollAttractInput(Game& g) {
         // With the VGA adapter nothing changes.
         return;
     }
-    // 9. Any other key is taken and ignored.
+    // Any other key is taken and ignored.
 }
 
 }  // namespace glorpak

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/font.h"
+#include "present/layout.h"
 #include "present/sprite_data.h"
 #include "present/video_setup.h"
 
@@ -15,12 +16,12 @@ void loadStored(Image& slot, StoredImage which, int adapter) {
     slot.assign(adapterMode(adapter), grid.width, grid.height, grid.pixels.data());
 }
 
-// The attract screen's title letter (the last of "GLORPAK") upside down: row r
-// of the image is row 6 - r of the glyph, columns 0 to 6.
+// The attract screen's title letter (the last of the title) upside down, in
+// the title's colour (on CGA text is always colour 3): row r of the image is
+// row 6 - r of the glyph, columns 0 to 6.
 void loadTurnedLetter(Image& slot, int adapter) {
-    constexpr char kTitleLastLetter = 'K';
-    const int ink = adapter == 0 ? 3 : 14;
-    const auto& glyph = font::glyphs8x8[static_cast<unsigned char>(kTitleLastLetter)];
+    const int ink = adapter == 0 ? 3 : kTitleColor;
+    const auto& glyph = font::glyphs8x8[static_cast<unsigned char>(layout::kTitle.back())];
     std::array<std::uint8_t, 7 * 7> pixels{};
     for (int r = 0; r < 7; ++r) {
         for (int c = 0; c < 7; ++c) {

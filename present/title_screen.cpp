@@ -6,25 +6,25 @@
 #include "config/speed.h"
 #include "config/store.h"
 #include "input/key_routine.h"
+#include "input/key_text.h"
 #include "input/mouse_input.h"
 #include "platform/illegal_call.h"
 #include "present/images.h"
+#include "present/text_colors.h"
+#include "present/text_frame.h"
 #include "present/video_setup.h"
 
 namespace glorpak {
 
 namespace {
 
-// Text-screen colours: white characters, on blue or on red (background 12
-// shows as red, the text screen showing only backgrounds 0 to 7).
-constexpr int kInk = 7;
-constexpr int kBlue = 1;
-constexpr int kRed = 12;
-constexpr int kBlack = 0;
+// Text-screen colours: light grey characters, on blue or on red (paper 12
+// shows as red, the text screen showing only papers 0 to 7).
+constexpr int kInk = text_colors::kLightGrey;
+constexpr int kBlue = text_colors::kBlue;
+constexpr int kRed = text_colors::kLightRed;
+constexpr int kBlack = text_colors::kBlack;
 
-// Code page 437 double-line box characters.
-constexpr char kTopLeft = '\xC9', kTopRight = '\xBB', kBottomLeft = '\xC8', kBottomRight = '\xBC';
-constexpr char kAcross = '\xCD', kDown = '\xBA';
 constexpr int kBoxInside = 28;
 constexpr int kBoxColumn = 26;
 
@@ -48,23 +48,16 @@ constexpr Line kInstructions[] = {
 constexpr int kInstructionColumn = 4;
 constexpr const char* kPrompt = " Press any key or mouse button to start game ";
 
-std::string upperCase(std::string key) {
-    for (char& c : key) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return key;
-}
-
 void drawTitleAndInstructions(Game& g) {
     Display& d = g.pc.display;
-    const std::size_t inside = kBoxInside;
+    const FrameTexts frame = frameTexts(kBoxInside);
     d.setTextColor(kInk, kRed);
     d.locate(2, kBoxColumn);
-    d.printText(kTopLeft + std::string(inside, kAcross) + kTopRight, true);
+    d.printText(frame.top, true);
     d.locate(3, kBoxColumn);
-    d.printText(kDown + std::string(inside, ' ') + kDown, true);
+    d.printText(frame.body, true);
     d.locate(4, kBoxColumn);
-    d.printText(kBottomLeft + std::string(inside, kAcross) + kBottomRight, true);
+    d.printText(frame.bottom, true);
     d.locate(3, 28);
     d.printText(kTitle, false);
 
@@ -88,21 +81,22 @@ void drawTitleAndInstructions(Game& g) {
 void showTitleScreen(Game& g) {
     Display& d = g.pc.display;
 
-    // 1.
+    // The BIOS keyboard handler, to be put back whenever the game's own
+    // routine is removed.
     saveKeyVector(g);
-    // 2. Sound effects start switched on.
+    // Sound effects start switched on.
     g.soundOn = 1;
     g.savedSoundOn = 1;
-    // 3. Blank blue text screen.
+    // Blank blue text screen.
     d.setTextColor(kInk, kBlue);
     d.clearScreen();
-    // 4. to 7.
     drawTitleAndInstructions(g);
-    // 8. The stored configuration, or the menu until a line is chosen.
+    // The stored configuration, or the menu until a line is chosen.
     loadConfig(g);
-    // 9. Keys typed while the screen was written do not end the wait.
+    // Keys typed while the screen was written do not end the wait.
     flushKeyBuffer(g);
-    // 10. Any key or a left or right click; S opens the menu and the wait goes on.
+    // Wait for any key or a left or right click; S opens the menu and the
+    // wait goes on.
     g.pendingKey.clear();
     while (g.pendingKey.empty()) {
         g.pendingKey = g.pc.keyboard.readKey();
@@ -112,18 +106,16 @@ void showTitleScreen(Game& g) {
             g.pendingKey.clear();
         }
     }
-    // 11.
     d.setTextColor(kInk, kBlack);
     d.clearScreen();
-    // 12. ESC ends the program here, still on the text screen.
+    // ESC ends the program here, still on the text screen.
     if (g.pendingKey == g.escapeKey) throw ProgramExit{0};
     // A HardwareConfig given for this run outlasts any choice made in the menu.
     applyHardwareOverride(g);
-    // 13.
+    // The speed values; the adapter's image set, video mode and colours; and
+    // the images drawn in that mode's colours.
     applySpeedSetting(g);
-    // 14. The adapter's image set, video mode and colours.
     applyAdapter(g);
-    // 15.
     captureDrawnImages(g);
 }
 

@@ -8,6 +8,14 @@ shows, and no one has to type 6144 bytes by hand.
     tools/gen_fonts.py [VGABIOS_IMAGE] [-o OUTPUT]
 
 Run it from the top of the repository (the default output path is relative).
+
+This is a maintainer's step, not part of the build: platform/font_data.cpp is
+committed, and neither building, playing nor the tests need seabios, so
+tools/setup.sh does not install it. To regenerate the fonts:
+
+    sudo apt-get install seabios python3
+    tools/gen_fonts.py
+    git diff platform/font_data.cpp    # expected empty for seabios 1.16.2-1
 """
 
 import argparse

@@ -1,9 +1,43 @@
 #!/bin/sh
-# Installs the Debian packages the build and the tests need, skipping those
-# already installed. Uses sudo when not run as root.
+# Installs the Debian packages that a task needs, skipping those already
+# installed. Uses sudo when not run as root.
+#
+#   tools/setup.sh [run]    building and playing (make run): the default
+#   tools/setup.sh package  that, and building the Debian package (make package)
+#   tools/setup.sh test     all of the above, and everything the tests use (make test)
+#
+# Each set adds to the one before it; a new tool of the tests goes in TEST only,
+# so that someone who only plays never installs it. (seabios is not here: it is
+# needed only to regenerate the committed fonts, see tools/gen_fonts.py.)
 set -eu
-PACKAGES="make cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev \
-seabios xvfb xdotool x11-apps openbox imagemagick clang libclang-rt-14-dev python3 time"
+
+RUN="make cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev"
+
+# dpkg-shlibdeps and dpkg-buildflags (dpkg-dev), and file, which CPack uses to
+# find the programs to strip and to read the dependencies of.
+PACKAGE="dpkg-dev file"
+
+# The test programs and benchmarks; the window tests (a virtual X server, a
+# window manager, key presses, screen grabs); the fuzzers (clang, libFuzzer);
+# the scripts (python3, time); the checks of the installed files and the
+# package (validators, lintian, the manual page renderer).
+TEST="libgtest-dev libbenchmark-dev \
+xvfb xdotool x11-apps openbox imagemagick \
+clang libclang-rt-14-dev \
+python3 time \
+nlohmann-json3-dev libcli11-dev libtomlplusplus-dev \
+desktop-file-utils appstream lintian groff-base man-db"
+
+case "${1:-run}" in
+    run) PACKAGES="$RUN" ;;
+    package) PACKAGES="$RUN $PACKAGE" ;;
+    test) PACKAGES="$RUN $PACKAGE $TEST" ;;
+    *)
+        echo "usage: tools/setup.sh [run|package|test]" >&2
+        exit 2
+        ;;
+esac
+
 missing=""
 for p in $PACKAGES; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -26,19 +26,20 @@
 
   // KeyboardEvent.code (where the key is, whatever the layout says) to the PC
   // keyboard's scan code set 1: [make code, whether the enhanced keyboard
-  // sends 0xE0 before it]. Only the keys the game reads are taken; all others
-  // stay the browser's (Tab, F5, Ctrl+R and the like).
-  const PC_KEYS = { Escape: [0x01, false], Space: [0x39, false], Enter: [0x1c, false],
-    Backspace: [0x0e, false], NumpadEnter: [0x1c, true],
-    ArrowUp: [0x48, true], ArrowLeft: [0x4b, true], ArrowRight: [0x4d, true], ArrowDown: [0x50, true],
-    Numpad7: [0x47, false], Numpad8: [0x48, false], Numpad9: [0x49, false],
-    Numpad4: [0x4b, false], Numpad5: [0x4c, false], Numpad6: [0x4d, false],
-    Numpad1: [0x4f, false], Numpad2: [0x50, false], Numpad3: [0x51, false], Numpad0: [0x52, false] };
-  '1234567890'.split('').forEach((d, i) => { PC_KEYS['Digit' + d] = [0x02 + i, false]; });
-  const LETTER_CODES = { Q: 0x10, W: 0x11, E: 0x12, R: 0x13, T: 0x14, Y: 0x15, U: 0x16, I: 0x17, O: 0x18,
-    P: 0x19, A: 0x1e, S: 0x1f, D: 0x20, F: 0x21, G: 0x22, H: 0x23, J: 0x24, K: 0x25, L: 0x26, Z: 0x2c,
-    X: 0x2d, C: 0x2e, V: 0x2f, B: 0x30, N: 0x31, M: 0x32 };
-  Object.keys(LETTER_CODES).forEach((l) => { PC_KEYS['Key' + l] = [LETTER_CODES[l], false]; });
+  // sends 0xE0 before it]. The table is the program's own (platform/), read
+  // from the module once it runs.
+  const PC_KEYS = {};
+  function readKeyTable() {
+    for (const pair of module.UTF8ToString(module._glorpak_web_keys()).split(',')) {
+      const [code, value] = pair.split('=');
+      const v = Number(value);
+      PC_KEYS[code] = [v & 0xff, (v >> 8) === 0xe0];
+    }
+  }
+  // Keys that stay the browser's, though the PC has them: the game needs
+  // none of them, and the browser does (focus, help, reload, full screen,
+  // developer tools).
+  const BROWSER_KEYS = new Set(['Tab', 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'F11', 'F12']);
 
   const makeBytes = (key) => (key[1] ? [0xe0, key[0]] : [key[0]]);
   const breakBytes = (key) => (key[1] ? [0xe0, key[0] | 0x80] : [key[0] | 0x80]);
@@ -218,7 +219,10 @@
 
     // The program waits for its next run.
     nextRun(start) {
-      if (status.runs === 0) loadStore();
+      if (status.runs === 0) {
+        readKeyTable();
+        loadStore();
+      }
       if (nextRunWords) {
         const words = nextRunWords;
         nextRunWords = null;
@@ -435,7 +439,8 @@
       }
       return;
     }
-    if (e.ctrlKey || e.metaKey) return;  // the browser's own shortcuts
+    // The browser's own shortcuts (with Ctrl, Alt or Meta) and keys.
+    if (e.ctrlKey || e.metaKey || e.altKey || BROWSER_KEYS.has(e.code)) return;
     const key = PC_KEYS[e.code];
     if (!key) return;
     e.preventDefault();
@@ -525,7 +530,6 @@
     document.body.classList.add('touch');
   }
   for (const button of touchBar.querySelectorAll('button')) {
-    const key = PC_KEYS[button.dataset.key];
     const source = 'touch:' + button.dataset.key;
     const down = (e) => {
       e.preventDefault();
@@ -545,7 +549,7 @@
         // A synthetic event has no pointer to capture; the release still comes.
       }
       button.classList.add('held');
-      queueKeyBytes(held.press(source, key), e.timeStamp);
+      queueKeyBytes(held.press(source, PC_KEYS[button.dataset.key]), e.timeStamp);
     };
     const up = (e) => {
       e.preventDefault();

@@ -6,12 +6,11 @@
 #include "host/common/key_names.h"
 #include "host/common/message_text.h"
 #include "host/common/virtual_time.h"
+#include "platform/scan_codes.h"
 
 namespace glorpak {
 
 namespace {
-
-constexpr std::uint8_t kExtendedPrefix = 0xE0;
 
 std::optional<int> buttonByName(std::string_view name) {
     if (name == "left") return 1;
@@ -56,6 +55,13 @@ std::string hexByte(std::uint8_t code) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%02x", code);
     return text;
+}
+
+// The name of the key a code (make or break) comes from, with the prefix or
+// without; empty when that key has no name or there is no such key.
+std::string_view keyName(std::uint8_t code, bool extended) {
+    const auto key = pcKeyOf(static_cast<std::uint8_t>(code & ~kBreakBit), extended);
+    return key ? nameOf(*key) : std::string_view();
 }
 
 bool wordCount(const std::vector<std::string_view>& words, std::size_t count,
@@ -163,9 +169,7 @@ bool parseInputCommand(const std::vector<std::string_view>& words, bool tapAllow
     return false;
 }
 
-bool hasExtendedName(std::uint8_t code) {
-    return !nameOfKey(KeyCode{static_cast<std::uint8_t>(code & 0x7F), true}).empty();
-}
+bool hasExtendedName(std::uint8_t code) { return !keyName(code, true).empty(); }
 
 std::string formatInputCommand(const std::vector<InputEvent>& events) {
     const InputEvent& e = events.back();
@@ -178,10 +182,10 @@ std::string formatInputCommand(const std::vector<InputEvent>& events) {
     }
     const bool extended = events.size() == 2 && events[0].kind == InputEvent::Kind::Key &&
                           events[0].scanCode == kExtendedPrefix;
-    const KeyCode key{static_cast<std::uint8_t>(e.scanCode & 0x7F), extended};
-    const std::string name = e.scanCode == kExtendedPrefix ? "" : nameOfKey(key);
+    const std::string_view name =
+        e.scanCode == kExtendedPrefix ? "" : keyName(e.scanCode, extended);
     if (name.empty() || (events.size() == 2 && !extended)) return "key " + hexByte(e.scanCode);
-    return ((e.scanCode & 0x80) ? "up " : "down ") + name;
+    return ((e.scanCode & kBreakBit) ? "up " : "down ") + std::string(name);
 }
 
 }  // namespace glorpak

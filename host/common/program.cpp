@@ -1,65 +1,80 @@
 #include "host/common/program.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "host/common/command_line_options.h"
+#include "host/common/exit_code.h"
 #include "host/common/message_text.h"
-#include "host/common/session.h"
 #include "host/common/stop_signal.h"
-#include "host/headless/headless_host.h"
 
 namespace glorpak {
 
+bool ProgramHost::finish(Pc&, std::string&) { return true; }
+
+std::string ProgramHost::openFailureHint(const std::string&) const { return {}; }
+
+bool ProgramHost::handlesStopSignals() const { return false; }
+
 namespace {
 
-int runHeadless(Session& session) {
-    HeadlessHost host(session.options());
+const char* missingHostMessage(HostKind kind) {
+    return kind == HostKind::Window
+               ? "this glorpak was built without its window; run it with --headless"
+               : "this glorpak was built without its headless runner";
+}
+
+int runInHost(Session& session, ProgramHost& host) {
     std::string error;
     if (!host.open(error)) {
         std::fprintf(stderr, "glorpak: %s\n", error.c_str());
-        return 2;
+        if (const std::string hint = host.openFailureHint(error); !hint.empty()) {
+            std::fprintf(stderr, "glorpak: %s\n", hint.c_str());
+        }
+        return exitStatus(ExitCode::NotStarted);
     }
-    installStopSignalHandlers();
+    if (!host.handlesStopSignals()) installStopSignalHandlers();
     int exitCode = session.run(host);
     if (!host.finish(session.pc(), error)) {
         std::fprintf(stderr, "glorpak: %s\n", error.c_str());
-        if (exitCode == 0) exitCode = 1;
+        if (exitCode == exitStatus(ExitCode::Ok)) exitCode = exitStatus(ExitCode::OutputFailed);
     }
     return exitCode;
 }
 
 }  // namespace
 
-int runProgram(int argc, char** argv, const WindowRunner& runWindow) {
+int runProgram(int argc, char** argv, const std::vector<HostFactory>& hosts) {
     const ParsedCommandLine parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "glorpak: %s\n%s", parsed.error.c_str(), usageText().c_str());
-        return 2;
+        return exitStatus(ExitCode::NotStarted);
     }
     if (parsed.help) {
         std::fputs(usageText().c_str(), stdout);
-        return 0;
+        return exitStatus(ExitCode::Ok);
     }
     if (parsed.version) {
         std::fputs(versionText().c_str(), stdout);
-        return 0;
+        return exitStatus(ExitCode::Ok);
     }
     const RunOptions& options = parsed.options;
+    const HostKind kind = options.headless ? HostKind::Headless : HostKind::Window;
     std::string error;
-    const auto session =
-        Session::prepare(options, options.headless ? HostKind::Headless : HostKind::Window, error);
+    const auto session = Session::prepare(options, kind, error);
     if (!session) {
         std::fprintf(stderr, "%s\n", printable(error).c_str());
-        return 2;
+        return exitStatus(ExitCode::NotStarted);
     }
-    if (options.headless) return runHeadless(*session);
-    if (!runWindow) {
-        std::fprintf(stderr, "glorpak: this glorpak was built without its window; run it with --headless\n");
-        return 2;
+    const auto factory = std::find_if(hosts.begin(), hosts.end(),
+                                      [kind](const HostFactory& f) { return f.kind == kind; });
+    if (factory == hosts.end()) {
+        std::fprintf(stderr, "glorpak: %s\n", missingHostMessage(kind));
+        return exitStatus(ExitCode::NotStarted);
     }
-    return runWindow(*session);
+    const std::unique_ptr<ProgramHost> host = factory->make(session->options());
+    return runInHost(*session, *host);
 }
 
 }  // namespace glorpak

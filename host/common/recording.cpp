@@ -10,12 +10,12 @@
 #include "host/common/input_commands.h"
 #include "host/common/virtual_time.h"
 #include "platform/clock.h"
+#include "platform/scan_codes.h"
 
 namespace glorpak {
 
 namespace {
 
-constexpr std::uint8_t kExtendedPrefix = 0xE0;
 constexpr const char* kAdapterNames[] = {"cga", "ega", "vga"};
 
 const char* speedName(const std::string& letter) {

@@ -8,6 +8,7 @@
 
 #include "app/startup.h"
 #include "config/store.h"
+#include "host/common/exit_code.h"
 #include "host/common/files.h"
 #include "host/common/png_writer.h"
 #include "host/common/screen_image.h"
@@ -233,26 +234,24 @@ void Session::carryOut(const ScriptOutput& output) {
 void Session::onFrame(Host& inner) {
     Pc& pc = *pc_;
     const std::int64_t elapsed = pc.clock.now() - pc.startNs();
-    bool end = stopSignalRaised();
+    std::optional<HostEnded::Reason> end;
+    if (stopSignalRaised()) end = HostEnded::Reason::StopSignal;
     while (!end && nextOutput_ < script_.outputs.size() && script_.outputs[nextOutput_].atNs <= elapsed) {
         const ScriptOutput& output = script_.outputs[nextOutput_++];
-        if (output.kind == ScriptOutput::Kind::Quit) end = true;
+        if (output.kind == ScriptOutput::Kind::Quit) end = HostEnded::Reason::ScriptQuit;
         else carryOut(output);
     }
-    if (untilNs_ && elapsed >= *untilNs_) end = true;
+    if (!end && untilNs_ && elapsed >= *untilNs_) end = HostEnded::Reason::TimeLimit;
     // A replay ends at the host frame where the recorded run ended.
-    if (replay_ && replay_->endStep && pc.boundaryCount() >= *replay_->endStep) end = true;
-    if (end) {
-        endedBySession_ = true;
-        throw ProgramExit{0};
+    if (!end && replay_ && replay_->endStep && pc.boundaryCount() >= *replay_->endStep) {
+        end = HostEnded::Reason::ReplayEnded;
     }
+    if (end) throw HostEnded{*end};
     if (recordedSinceFlush_) {
         recorder_.flush();
         recordedSinceFlush_ = false;
     }
-    inHostFrame_ = true;
     inner.frame(pc);
-    inHostFrame_ = false;
 }
 
 void Session::finishRun(int& exitCode, bool hostEnded) {
@@ -267,14 +266,16 @@ void Session::finishRun(int& exitCode, bool hostEnded) {
         std::fprintf(stderr, "glorpak: %s\n", error.c_str());
         ++failures_;
     }
-    if ((failures_ > 0 || diverged_) && exitCode == 0) exitCode = 1;
+    if ((failures_ > 0 || diverged_) && exitCode == exitStatus(ExitCode::Ok)) {
+        exitCode = exitStatus(ExitCode::OutputFailed);
+    }
 }
 
 int Session::run(Host& host, const Program& program) {
     std::string error;
     if (!startRun(error)) {
         std::fprintf(stderr, "glorpak: %s\n", error.c_str());
-        return 2;
+        return exitStatus(ExitCode::NotStarted);
     }
     Pc& pc = *pc_;
     Game& g = *game_;
@@ -283,29 +284,33 @@ int Session::run(Host& host, const Program& program) {
     Frames frames(*this, host);
     pc.setHost(&frames);
 
-    int exitCode = 0;
-    // A run that ends in the middle of a game keeps its high score: the window
-    // closed, a signal, or a program error (nothing the player earned is lost
-    // to it). So does one that ends while "Game Over" is shown, before the
-    // game's own save at the end of that pause; saving again after that save
-    // writes the same score.
+    int exitCode = exitStatus(ExitCode::Ok);
+    // A run that ends in the middle of a game keeps its high score: ended
+    // from outside (the window closed, a signal, the script's quit...) or by
+    // a program error (nothing the player earned is lost to it). So does one
+    // that ends while "Game Over" is shown, before the game's own save at the
+    // end of that pause; saving again after that save writes the same score.
     auto inAGame = [&g] { return g.demoMode == 0 && (g.lives > 0 || g.playerCount > 0); };
     bool keepHighScore = false;
+    bool hostEnded = false;
     try {
         program(g);
+    } catch (const HostEnded&) {
+        // The one place a run ended from outside arrives (see HostEnded).
+        hostEnded = true;
+        keepHighScore = inAGame();
     } catch (const ProgramExit& e) {
         exitCode = e.exitCode;
         keepHighScore = inAGame();
     } catch (const IllegalCall& e) {
         std::fprintf(stderr, "glorpak: %s\n", e.what());
-        exitCode = 3;
+        exitCode = exitStatus(ExitCode::ProgramError);
         keepHighScore = inAGame();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "glorpak: program error: %s\n", e.what());
-        exitCode = 3;
+        exitCode = exitStatus(ExitCode::ProgramError);
         keepHighScore = inAGame();
     }
-    const bool hostEnded = endedBySession_ || inHostFrame_;
     // From here on nothing of the run reaches the host, the script or the recording.
     finishRun(exitCode, hostEnded);
     pc.setHost(nullptr);
@@ -316,6 +321,7 @@ int Session::run(Host& host, const Program& program) {
         } catch (const IllegalCall& e) {
             std::fprintf(stderr, "glorpak: %s\n", e.what());
         } catch (const ProgramExit&) {
+        } catch (const HostEnded&) {
         }
     }
     return exitCode;

@@ -44,9 +44,13 @@ public:
     const RecordHeader& setup() const { return header_; }
 
     // Runs `program` with `host` taking its turn at every host frame, until the
-    // program ends, the script quits, --until is reached or a stop signal
-    // comes. Returns the exit code: the program's own, 3 after an illegal call,
-    // 1 when a file asked for could not be written or a replay went astray.
+    // program ends or the run is ended from outside: the script quits, --until
+    // is reached, a replay reaches its recorded end or a stop signal comes (the
+    // session's own turn at the frame), or the host ends it (the window
+    // closed). Both throw HostEnded from the host frame and arrive here alike.
+    // Returns the exit code: the program's own (0 when ended from outside),
+    // ExitCode::ProgramError after an illegal call, ExitCode::OutputFailed
+    // when a file asked for could not be written or a replay went astray.
     int run(Host& host, const Program& program = runGameProgram);
 
 private:
@@ -77,8 +81,6 @@ private:
     std::filesystem::path replayStoreFolder_;
     int failures_ = 0;
     bool diverged_ = false;
-    bool inHostFrame_ = false;
-    bool endedBySession_ = false;
 };
 
 }  // namespace glorpak

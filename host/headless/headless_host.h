@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "host/common/program_host.h"
 #include "host/common/run_options.h"
 #include "host/common/tone_renderer.h"
 #include "host/headless/wav_writer.h"
-#include "platform/host.h"
 
 namespace glorpak {
 
@@ -17,15 +17,15 @@ class Pc;
 // the machine allows. At each host frame it writes the sound up to now into
 // the WAV file (--wav) and trims the tone schedule, so that memory stays flat
 // over long runs. Scripted screenshots, dumps and state are the session's.
-class HeadlessHost : public Host {
+class HeadlessHost : public ProgramHost {
 public:
     explicit HeadlessHost(const RunOptions& options) : wavPath_(options.wavPath) {}
 
     // Opens the WAV file, if one is asked for; false with a message.
-    bool open(std::string& error);
+    bool open(std::string& error) override;
     void frame(Pc& pc) override;
     // Writes the sound up to the end of the run and completes the WAV file.
-    bool finish(Pc& pc, std::string& error);
+    bool finish(Pc& pc, std::string& error) override;
 
 private:
     void renderSound(Pc& pc);

@@ -7,14 +7,6 @@ namespace glorpak {
 
 namespace {
 
-constexpr PcKey kCursorUp{0x48, true};
-constexpr PcKey kCursorDown{0x50, true};
-constexpr PcKey kCursorLeft{0x4B, true};
-constexpr PcKey kCursorRight{0x4D, true};
-constexpr PcKey kSpace{0x39};
-constexpr PcKey kOne{0x02};
-constexpr PcKey kEscape{0x01};
-
 // The pad's controls as sources of held keys, kept apart from keyboard
 // scancodes (which stay below 512) and from other pads.
 enum Control {
@@ -39,13 +31,13 @@ struct Button {
     PcKey key;
 };
 constexpr Button kButtons[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, kDpadUp, kCursorUp},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kDpadDown, kCursorDown},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kDpadLeft, kCursorLeft},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kDpadRight, kCursorRight},
-    {SDL_CONTROLLER_BUTTON_A, kButtonA, kSpace},
-    {SDL_CONTROLLER_BUTTON_START, kButtonStart, kOne},
-    {SDL_CONTROLLER_BUTTON_BACK, kButtonBack, kEscape},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, kDpadUp, PcKey::ArrowUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kDpadDown, PcKey::ArrowDown},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kDpadLeft, PcKey::ArrowLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kDpadRight, PcKey::ArrowRight},
+    {SDL_CONTROLLER_BUTTON_A, kButtonA, PcKey::Space},
+    {SDL_CONTROLLER_BUTTON_START, kButtonStart, PcKey::Digit1},
+    {SDL_CONTROLLER_BUTTON_BACK, kButtonBack, PcKey::Escape},
 };
 
 int source(SDL_JoystickID pad, int control) {
@@ -72,12 +64,12 @@ std::vector<std::uint8_t> GamepadMapper::button(SDL_JoystickID pad, int sdlButto
 std::vector<std::uint8_t> GamepadMapper::axis(SDL_JoystickID pad, int sdlAxis, int value) {
     std::vector<std::uint8_t> bytes;
     if (sdlAxis == SDL_CONTROLLER_AXIS_LEFTX) {
-        append(bytes, stickDirection(pad, kStickLeft, kCursorLeft, -value));
-        append(bytes, stickDirection(pad, kStickRight, kCursorRight, value));
+        append(bytes, stickDirection(pad, kStickLeft, PcKey::ArrowLeft, -value));
+        append(bytes, stickDirection(pad, kStickRight, PcKey::ArrowRight, value));
     } else if (sdlAxis == SDL_CONTROLLER_AXIS_LEFTY) {
         // The stick's y axis grows downwards.
-        append(bytes, stickDirection(pad, kStickUp, kCursorUp, -value));
-        append(bytes, stickDirection(pad, kStickDown, kCursorDown, value));
+        append(bytes, stickDirection(pad, kStickUp, PcKey::ArrowUp, -value));
+        append(bytes, stickDirection(pad, kStickDown, PcKey::ArrowDown, value));
     }
     return bytes;
 }

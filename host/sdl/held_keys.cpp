@@ -7,7 +7,7 @@ namespace glorpak {
 
 std::vector<std::uint8_t> HeldKeys::press(int source, PcKey key) {
     if (!held(source)) held_.push_back(Held{source, key});
-    return makeBytes(key);
+    return makeCodes(key);
 }
 
 std::vector<std::uint8_t> HeldKeys::release(int source) {
@@ -17,7 +17,7 @@ std::vector<std::uint8_t> HeldKeys::release(int source) {
     const PcKey key = it->key;
     held_.erase(it);
     if (keyHeldByAnother(source, key)) return {};
-    return breakBytes(key);
+    return breakCodes(key);
 }
 
 std::vector<std::uint8_t> HeldKeys::releaseAll() {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/sdl/scan_codes.h"
+#include "platform/scan_codes.h"
 
 namespace glorpak {
 

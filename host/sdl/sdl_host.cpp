@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "host/sdl/screenshot.h"
-#include "platform/illegal_call.h"
 #include "platform/pc.h"
 
 namespace glorpak {
@@ -114,6 +113,11 @@ bool SdlHost::open(std::string& error) {
     return true;
 }
 
+std::string SdlHost::openFailureHint(const std::string& error) const {
+    if (error.find("--headless") != std::string::npos) return {};
+    return "to run without a window, use --headless";
+}
+
 double SdlHost::nowMs() const {
     const std::uint64_t counts = SDL_GetPerformanceCounter() - counterAtOpen_;
     return static_cast<double>(ticksAtOpen_) +
@@ -141,7 +145,7 @@ void SdlHost::frame(Pc& pc) {
     waitForWallClock(pc, shownNs + waitNs);
     pumpEvents(pc);
     // Closing the window, SIGINT and SIGTERM all arrive as SDL_QUIT.
-    if (quitRequested_) throw ProgramExit{0};
+    if (quitRequested_) throw HostEnded{HostEnded::Reason::WindowClosed};
 }
 
 void SdlHost::show(Pc& pc) {

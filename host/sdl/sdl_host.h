@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "host/common/program_host.h"
 #include "host/common/run_options.h"
 #include "host/sdl/audio_out.h"
 #include "host/sdl/frame_log.h"
@@ -15,7 +16,6 @@
 #include "host/sdl/pacer.h"
 #include "host/sdl/picture.h"
 #include "host/sdl/video.h"
-#include "platform/host.h"
 
 namespace glorpak {
 
@@ -23,7 +23,7 @@ namespace glorpak {
 // shows the picture if it changed, queues the sound of the frame, and waits
 // until the wall clock has caught up with the virtual one, meanwhile passing
 // the keyboard, mouse and gamepad on to the PC for its next step boundary.
-class SdlHost : public Host {
+class SdlHost : public ProgramHost {
   public:
     explicit SdlHost(const RunOptions& options);
     ~SdlHost() override;
@@ -31,7 +31,13 @@ class SdlHost : public Host {
     SdlHost& operator=(const SdlHost&) = delete;
 
     // Opens the window and the audio device; false with a message when there is no display.
-    bool open(std::string& error);
+    bool open(std::string& error) override;
+    // Suggests --headless when the window could not be opened.
+    std::string openFailureHint(const std::string& error) const override;
+    // SDL turns SIGINT and SIGTERM into a request to close the window.
+    bool handlesStopSignals() const override { return true; }
+    // Shows the picture, queues the sound and takes the input of one frame;
+    // once the window is asked to close, ends the run (HostEnded).
     void frame(Pc& pc) override;
 
   private:

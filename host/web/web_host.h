@@ -3,8 +3,9 @@
 #include <optional>
 #include <vector>
 
+#include "host/common/program_host.h"
+#include "host/common/run_options.h"
 #include "host/common/tone_renderer.h"
-#include "platform/host.h"
 #include "platform/input_event.h"
 
 namespace glorpak {
@@ -35,12 +36,15 @@ std::optional<InputEvent> inputFromPage(std::int32_t kind, std::int32_t a, std::
 // next frame is due: the game's stack is unwound and resumed by Asyncify, so
 // the page's own loop (requestAnimationFrame) runs meanwhile. The page's
 // input arrives as the wait ends and reaches the PC at its next step boundary.
-class WebHost : public Host {
+class WebHost : public ProgramHost {
 public:
-    WebHost() = default;
+    explicit WebHost(const RunOptions&) {}
     // The game whose progress the page is told (pointer lock while a game is played).
     void watch(const Game& game) { game_ = &game; }
+    bool open(std::string&) override { return true; }
     void frame(Pc& pc) override;
+    // The page ends a run itself (a replay dropped on it); there are no signals.
+    bool handlesStopSignals() const override { return true; }
 
 private:
     bool renderPicture(const Pc& pc);

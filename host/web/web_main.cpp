@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "host/common/command_line_options.h"
+#include "host/common/exit_code.h"
 #include "host/common/message_text.h"
 #include "host/common/session.h"
 #include "host/common/state_dump.h"
 #include "host/web/web_host.h"
+#include "host/web/web_keys.h"
 
 // The page's side (web_library.js).
 extern "C" {
@@ -28,29 +30,37 @@ namespace {
 
 glorpak::Session* current = nullptr;
 std::string stateText;
+std::string keyText;
 
+// As the program runs one run in a host (program.cpp), with the page's host;
+// the run is kept at hand for the page's questions about it.
 int runOnce(const std::vector<std::string>& arguments) {
     using namespace glorpak;
     const ParsedCommandLine parsed = parseCommandLine(arguments);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "glorpak: %s\n", parsed.error.c_str());
-        return 2;
+        return exitStatus(ExitCode::NotStarted);
     }
     if (parsed.help || parsed.version) {
         std::fputs((parsed.help ? usageText() : versionText()).c_str(), stdout);
-        return 0;
+        return exitStatus(ExitCode::Ok);
     }
+    // The page is played as the window is: from the time of day, a seed of its own.
     std::string error;
     const std::unique_ptr<Session> session = Session::prepare(parsed.options, HostKind::Window, error);
     if (!session) {
         std::fprintf(stderr, "%s\n", printable(error).c_str());
-        return 2;
+        return exitStatus(ExitCode::NotStarted);
     }
-    WebHost host;
+    WebHost host(session->options());
     host.watch(session->game());
     current = session.get();
-    const int exitCode = session->run(host);
+    int exitCode = session->run(host);
     current = nullptr;
+    if (!host.finish(session->pc(), error)) {
+        std::fprintf(stderr, "glorpak: %s\n", error.c_str());
+        if (exitCode == exitStatus(ExitCode::Ok)) exitCode = exitStatus(ExitCode::OutputFailed);
+    }
     return exitCode;
 }
 
@@ -83,6 +93,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* glorpak_web_state() {
 // The step boundaries the run has passed: a recording saved now ends there.
 extern "C" EMSCRIPTEN_KEEPALIVE double glorpak_web_boundary() {
     return current == nullptr ? -1.0 : static_cast<double>(current->pc().boundaryCount());
+}
+
+// The PC's keys by KeyboardEvent.code, for the page's keyboard, touch
+// controls and gamepads: "Escape=1,...,ArrowUp=57416".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* glorpak_web_keys() {
+    keyText = glorpak::keyboardEventCodes();
+    return keyText.c_str();
 }
 
 int main() {

@@ -236,7 +236,7 @@ TEST(MysteryHit, ShowsThePointsAtRowThreeFromColumnXOver8PlusOneThenErasesThem) 
         Rig rig{2, "m"};
         Game& g = rig.g;
         prepare(g);
-        g.shotsFired = 0;  // 300
+        g.shotsFired = 0;  // a lucky shot, so the points are always 300
         const HitSeen seen = hitShipAt(rig, k.x, " 300 ");
         const Display& d = rig.pc.display;
 

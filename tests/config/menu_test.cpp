@@ -277,7 +277,13 @@ TEST(RunMenu, SizesTheFrameByTheLongestEntryAndCentresTheTitle) {
         m.snapshotAt(ms(100));
         m.script.key(ms(200), scan::Up);
         m.script.key(ms(300), scan::Enter);
-        const int chosen = runMenu(m.g, 1, 3, frameColumn, 2, 14, 15, 1);
+        const MenuStyle style{.frameRow = 3,
+                              .frameColumn = frameColumn,
+                              .paper = 2,
+                              .frameInk = 14,
+                              .itemInk = 15,
+                              .barPaper = 1};
+        const int chosen = runMenu(m.g, true, style);
         EXPECT_EQ(chosen, 2) << "up from line 1 wraps to the last of n - 1 = 2 lines";
         ASSERT_TRUE(m.snapshot);
         // W = 4: the frame is 6 columns wide; top, title, rule, two choices, bottom.

@@ -70,9 +70,9 @@ TEST(KeyNames, UnknownNamesAndBadChords) {
 
 TEST(KeyNames, NamesReadBack) {
     for (const char* name : {"esc", "right", "kp6", "f10", "shift", "z"}) {
-        EXPECT_EQ(nameOfKey(keyByName(name).value()), name);
+        EXPECT_EQ(nameOf(pcKeyNamed(name).value()), name);
     }
-    EXPECT_EQ(nameOfKey(KeyCode{0x0C, false}), "");  // the minus key has no name
+    EXPECT_EQ(nameOf(PcKey::Minus), "");  // the minus key has no name
 }
 
 Script parseOk(const std::string& text, bool inputAllowed = true) {

@@ -70,8 +70,8 @@ TEST(ScanCodes, KeysSendTheirSetOneMakeAndBreakBytes) {
     for (const Case& c : cases) {
         const auto key = pcKeyFor(c.scancode);
         ASSERT_TRUE(key.has_value()) << SDL_GetScancodeName(c.scancode);
-        EXPECT_EQ(makeBytes(*key), c.make) << SDL_GetScancodeName(c.scancode);
-        EXPECT_EQ(breakBytes(*key), c.brk) << SDL_GetScancodeName(c.scancode);
+        EXPECT_EQ(makeCodes(*key), c.make) << SDL_GetScancodeName(c.scancode);
+        EXPECT_EQ(breakCodes(*key), c.brk) << SDL_GetScancodeName(c.scancode);
     }
 }
 
@@ -86,7 +86,7 @@ TEST(ScanCodes, NoTwoKeysShareACodeExceptTheTwoBackslashPlaces) {
     std::map<std::pair<int, bool>, std::vector<std::string>> byCode;
     for (int s = 0; s < SDL_NUM_SCANCODES; ++s) {
         if (const auto key = pcKeyFor(static_cast<SDL_Scancode>(s))) {
-            byCode[{key->make, key->extended}].push_back(
+            byCode[{makeCode(*key), isExtended(*key)}].push_back(
                 SDL_GetScancodeName(static_cast<SDL_Scancode>(s)));
         }
     }
@@ -119,8 +119,8 @@ TEST(ScanCodes, TheBiosHandlerReadsTheBytesAsTheKeysThemselves) {
     for (const Typed& c : cases) {
         Pc pc;
         const PcKey key = *pcKeyFor(c.scancode);
-        for (std::uint8_t b : makeBytes(key)) pc.keyboard.deliver(b);
-        for (std::uint8_t b : breakBytes(key)) pc.keyboard.deliver(b);
+        for (std::uint8_t b : makeCodes(key)) pc.keyboard.deliver(b);
+        for (std::uint8_t b : breakCodes(key)) pc.keyboard.deliver(b);
         EXPECT_EQ(pc.keyboard.readKey(), c.text) << SDL_GetScancodeName(c.scancode);
         EXPECT_EQ(pc.keyboard.readKey(), "") << SDL_GetScancodeName(c.scancode);
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/store.h"
+#include "host/common/recording.h"
 #include "host/common/session.h"
 #include "host/common/stop_signal.h"
 #include "host/headless/headless_host.h"
@@ -136,6 +137,74 @@ TEST_F(SessionRun, EndingDuringARealGameKeepsTheHighScore) {
         } else {
             EXPECT_TRUE(bytes.size() < 60 || bytes.substr(54, 6) != "  4321");
         }
+    }
+}
+
+// A host that ends the run from its frame, as the window does when it is
+// closed: it ends where the host said, with exit code 0; the game in play
+// keeps its high score; the recording ends at the step where the run ended.
+// Replayed with a host that ends it earlier still, the replay has not gone
+// astray; a replay whose program ends early by itself has.
+TEST_F(SessionRun, AHostEndsTheRunFromItsFrame) {
+    class Closing : public Host {
+    public:
+        explicit Closing(std::int64_t afterNs) : afterNs_(afterNs) {}
+        void frame(Pc& pc) override {
+            if (pc.clock.now() - pc.startNs() < afterNs_) return;
+            endedAtStep = pc.boundaryCount();
+            throw HostEnded{HostEnded::Reason::WindowClosed};
+        }
+        std::uint64_t endedAtStep = 0;
+
+    private:
+        std::int64_t afterNs_;
+    };
+    const Program playing = [](Game& g) {
+        loadHighScore(g);
+        g.highScore = 4321;
+        g.demoMode = 0;
+        g.lives = 2;
+        idleForever(g);
+    };
+    const std::string store = folder_.file("store.sav"), recording = folder_.file("run.rec");
+    RunOptions options;
+    options.storePath = store;
+    options.recordPath = recording;
+    std::string error;
+    auto session = Session::prepare(options, HostKind::Window, error);
+    ASSERT_TRUE(session) << error;
+    Closing closing(2'000'000'000);
+    EXPECT_EQ(session->run(closing, playing), 0);
+    const Pc& pc = session->pc();
+    EXPECT_GE(pc.clock.now() - pc.startNs(), 2'000'000'000);
+    EXPECT_LT(pc.clock.now() - pc.startNs(), 2'000'000'000 + 1'000'000'000 / 60 + 2'000'000);
+    const std::string bytes = testing::readFile(store);
+    ASSERT_GE(bytes.size(), 60u);
+    EXPECT_EQ(bytes.substr(54, 6), "  4321");
+    Recording recorded;
+    ASSERT_TRUE(loadRecording(recording, recorded, error)) << error;
+    EXPECT_EQ(recorded.endStep, closing.endedAtStep);
+
+    RunOptions replay;
+    replay.replayPath = recording;
+    struct Case {
+        const char* what;
+        Program program;
+        int exitCode;
+        bool astray;
+    };
+    const Case cases[] = {
+        {"ended by the host", playing, 0, false},
+        {"ended by the program", [](Game& g) { g.pc.idle(10'000); }, 1, true},
+    };
+    for (const Case& c : cases) {
+        auto again = Session::prepare(replay, HostKind::Headless, error);
+        ASSERT_TRUE(again) << error;
+        Closing early(1'000'000'000);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(again->run(early, c.program), c.exitCode) << c.what;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("went astray") != std::string::npos, c.astray) << c.what << ": " << err;
     }
 }
 
