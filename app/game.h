@@ -34,6 +34,8 @@ struct Formation {
     i16 topRow = 0, bottomRow = 0;
     i16 waveStartY = 0;
     i16 sweepColumn = 0, sweepRow = 0;
+
+    bool operator==(const Formation&) const = default;
 };
 
 // The waiting player's state in a two-player game, exchanged field by field at
@@ -50,6 +52,8 @@ struct PlayerSlot {
     i16 topRow = 0, bottomRow = 0, leftColumn = 0, rightColumn = 0;
     i16 originX = 0, originY = 0, waveStartY = 0;
     i16 marchStep = 0, rightwardStep = 0, leftwardStep = 0;
+
+    bool operator==(const PlayerSlot&) const = default;
 };
 
 // The five bytes the game's keyboard routine writes.
@@ -59,6 +63,8 @@ struct KeyFlags {
     std::uint8_t soundRequest = 0;
     std::uint8_t quitRequest = 0;
     std::uint8_t spaceLatch = 0;
+
+    bool operator==(const KeyFlags&) const = default;
 };
 
 // Colour numbers that differ per adapter, set once after the video mode.
@@ -66,6 +72,8 @@ struct AdapterColors {
     i16 shotColor = 0, bombColor = 0, blastColor = 0, impactColor = 0, debrisColorRange = 0;
     i16 scoreColor = 0, highScoreColor = 0, messageColor = 0, livesColor = 0;
     i16 scoreLabelColor = 0, pointTableColor = 0, pressColor = 0, quitHintColor = 0;
+
+    bool operator==(const AdapterColors&) const = default;
 };
 
 // The image slots, with their capacities in words of the packed format.
@@ -177,6 +185,8 @@ struct Game {
     struct HardwareOverride {
         int adapter = -1;          // -1: none
         std::string speedLetter;   // empty: none
+
+        bool operator==(const HardwareOverride&) const = default;
     } hardwareOverride;
 
     // Attract screen.

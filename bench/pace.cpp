@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "combat/base_missile.h"
 #include "flow/march.h"
 #include "input/mouse_input.h"
 #include "support/play_fixture.h"
@@ -73,7 +74,7 @@ double sweep(int adapter, const char* speed, const Machine& m, bool oneInvader) 
     if (oneInvader) {
         for (int c = 1; c <= kColumns; ++c) {
             for (int r = 1; r <= kRows; ++r) {
-                if (c != 6 || r != 3) testing::play::killInvader(g, c, r);
+                if (c != 6 || r != 3) removeInvader(g, c, r);
             }
         }
     }

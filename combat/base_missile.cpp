@@ -165,6 +165,16 @@ void hitInvader(Game& g, int column, int row) {
     if (g.soundOn == 1) {
         for (int tone = 800; tone >= 200; tone -= 15) g.pc.speaker.sound(tone, 0.07f);
     }
+    removeInvader(g, column, row);
+    // The row's points, then the blast is taken away again.
+    addPoints(g, g.rowPoints[row]);
+    showScore(g);
+    d.putImage(x + 1, y, g.images.InvaderBlastImage, PutAction::Xor);
+    if (g.invadersKilled > 54) waveCleared(g);
+}
+
+void removeInvader(Game& g, int column, int row) {
+    Formation& f = g.formation;
     g.invadersKilled = static_cast<i16>(g.invadersKilled + 1);
     f.alive[column][row] = 0;
     // The live counts and the live rectangle shrink. At 55 the wave is about to
@@ -174,11 +184,6 @@ void hitInvader(Game& g, int column, int row) {
         f.rowCount[row] = static_cast<i16>(f.rowCount[row] - 1);
         tightenExtents(f);
     }
-    // The row's points, then the blast is taken away again.
-    addPoints(g, g.rowPoints[row]);
-    showScore(g);
-    d.putImage(x + 1, y, g.images.InvaderBlastImage, PutAction::Xor);
-    if (g.invadersKilled > 54) waveCleared(g);
 }
 
 void hitBombOrShield(Game& g) {

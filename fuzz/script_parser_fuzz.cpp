@@ -60,12 +60,11 @@ void checkRecording(const std::string& text) {
     }
     // The header as the writer would write it reads back the same.
     const RecordHeader& h = recording.header;
-    if (h.version.find_first_of(" \t\r#") != std::string::npos || h.version.empty()) return;
     Recording again;
     const std::string written = formatRecordHeader(h) + "end step 0\n";
     require(parseRecording(written, kFile, again, error), "a written header is refused: " + error);
     const RecordHeader& r = again.header;
-    require(r.version == h.version && r.startTimeOfDayNs == h.startTimeOfDayNs && r.seed == h.seed &&
+    require(r.behaviour == h.behaviour && r.startTimeOfDayNs == h.startTimeOfDayNs && r.seed == h.seed &&
                 r.adapter == h.adapter && r.speedLetter == h.speedLetter && r.cpuPercent == h.cpuPercent &&
                 r.mousePresent == h.mousePresent && r.arguments == h.arguments && r.store == h.store,
             "the header does not read back as written");

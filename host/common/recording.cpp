@@ -178,12 +178,17 @@ bool parseHeaderLine(std::string_view line, const std::vector<std::string_view>&
 
 }  // namespace
 
-std::string programVersion() { return GLORPAK_VERSION; }
+int behaviourOfRelease(std::string_view release) {
+    // 1.0.0's missile and bombs read a second probe pixel only when the first
+    // was dark, which passes fewer step boundaries: its recordings go astray
+    // here. 1.0.1 plays as behaviour 1.
+    return release == "1.0.1" ? 1 : 0;
+}
 
 std::string formatRecordHeader(const RecordHeader& h) {
     char cpu[40];
     std::snprintf(cpu, sizeof cpu, "%.17g", h.cpuPercent);
-    std::string text = std::string(kRecordingMagic) + " " + h.version + "\n";
+    std::string text = std::string(kRecordingMagic) + " behaviour " + std::to_string(h.behaviour) + "\n";
     text += "start " + formatStart(h.startTimeOfDayNs) + "\n";
     text += "seed " + std::to_string(h.seed) + "\n";
     text += std::string("adapter ") + (h.adapter >= 0 && h.adapter <= 2 ? kAdapterNames[h.adapter] : "none") + "\n";
@@ -214,8 +219,17 @@ bool parseRecording(std::string_view text, const std::string& fileName, Recordin
         auto fail = [&](const std::string& message) { return lines.fail(message, error); };
         const std::vector<std::string_view> words = splitWords(line);
         if (lines.lineNumber() == 1) {
-            if (words.size() != 2 || words[0] != kRecordingMagic) return fail("not a glorpak recording");
-            parsed.header.version = std::string(words[1]);
+            if (words.empty() || words[0] != kRecordingMagic) return fail("not a glorpak recording");
+            if (words.size() == 3 && words[1] == "behaviour") {
+                const auto behaviour = parseInteger(words[2], 1, 1'000'000);
+                if (!behaviour) return fail("expected 'glorpak-recording behaviour N' with N a whole number from 1");
+                parsed.header.behaviour = static_cast<int>(*behaviour);
+            } else if (words.size() == 2 && words[1] != "behaviour") {
+                parsed.header.recordedBy = std::string(words[1]);
+                parsed.header.behaviour = behaviourOfRelease(words[1]);
+            } else {
+                return fail("expected 'glorpak-recording behaviour N'");
+            }
             continue;
         }
         if (words.empty()) continue;
@@ -285,9 +299,14 @@ bool loadRecording(const std::string& path, Recording& recording, std::string& e
     std::string text;
     if (!readTextFile(path, text, error)) return false;
     if (!parseRecording(text, path, recording, error)) return false;
-    if (recording.header.version != programVersion()) {
-        error = path + ": recorded by glorpak " + recording.header.version + "; this is glorpak " +
-                programVersion() + ", which cannot replay it exactly";
+    const RecordHeader& h = recording.header;
+    if (h.behaviour != kBehaviourVersion) {
+        const std::string by = h.recordedBy.empty()
+                                   ? "by a glorpak whose game behaves differently (behaviour " +
+                                         std::to_string(h.behaviour) + ")"
+                                   : "by glorpak " + h.recordedBy + ", whose game behaves differently";
+        error = path + ": recorded " + by + "; this glorpak (behaviour " + std::to_string(kBehaviourVersion) +
+                ") cannot replay it exactly";
         return false;
     }
     return true;

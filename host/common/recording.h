@@ -10,9 +10,19 @@
 
 namespace glorpak {
 
+// The behaviour version of the game. The same number means the same step
+// boundaries, pictures, tones and results for the same input, so a recording
+// made by any release with this number replays exactly; releases that change
+// only documents, packaging or the hosts keep it. Raise it in the change that
+// moves a step boundary or changes a result: the golden recordings
+// (tests/golden) fail on such a change, and are made afresh with
+// tools/regen-golden in the same commit.
+constexpr int kBehaviourVersion = 1;
+
 // Everything that decides a run besides its input.
 struct RecordHeader {
-    std::string version;                 // of the program that recorded it
+    int behaviour = kBehaviourVersion;   // of the game that recorded it; 0 unknown
+    std::string recordedBy;              // the release named by an older recording's first line
     std::int64_t startTimeOfDayNs = 0;
     std::uint64_t seed = 0;
     int adapter = -1;                    // the --adapter of the run, -1 none
@@ -38,14 +48,19 @@ struct Recording {
     std::optional<std::uint64_t> endStep;  // the boundary the run ended at
 };
 
-// The first word of every recording, and the version this program writes.
+// The first word of every recording. The first line is
+// "glorpak-recording behaviour N"; releases 1.0.0 and 1.0.1 wrote their own
+// release instead ("glorpak-recording 1.0.1").
 constexpr std::string_view kRecordingMagic = "glorpak-recording";
-std::string programVersion();
+
+// The behaviour of an older recording's release, 0 when it is not one this
+// program replays.
+int behaviourOfRelease(std::string_view release);
 
 // Reads a recording; false with "FILE:LINE: message" when it is malformed.
 bool parseRecording(std::string_view text, const std::string& fileName, Recording& recording,
                     std::string& error);
-// Reads a recording file and refuses one made by another version.
+// Reads a recording file and refuses one made with another behaviour.
 bool loadRecording(const std::string& path, Recording& recording, std::string& error);
 
 // Writes a recording as the run goes: the header first, then one line per

@@ -117,7 +117,7 @@ std::unique_ptr<Session> Session::prepare(const RunOptions& options, HostKind ki
         header.mousePresent = !options.noMouse;
         header.arguments = options.gameArguments;
     }
-    header.version = programVersion();
+    header.behaviour = kBehaviourVersion;
     std::unique_ptr<Session> session(new Session(options, header));
     session->script_ = std::move(script);
     session->replay_ = std::move(replay);

@@ -1,7 +1,8 @@
-// The spine of the program: the constant tables, and the start of every game
-// as the main loop runs it after the attract screen (both score fields blanked,
-// the first wave, the first turn, the first sweep's frame), the same for the
-// second game as for the first.
+// The spine of the program: start-up, which fills the constant tables before
+// anything reads them, and the start of every game as the main loop runs it
+// after the attract screen (both score fields blanked, the first wave, the
+// first turn, the first sweep's frame), the same for the second game as for
+// the first.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,15 +11,18 @@
 #include "app/startup.h"
 #include "combat/base_missile.h"
 #include "config/pc_script.h"
+#include "config/store_fixture.h"
 #include "flow/march.h"
 #include "flow/score_display.h"
 #include "flow/waves.h"
 #include "input/key_routine.h"
 #include "input/mouse_input.h"
 #include "input/polling.h"
+#include "platform/illegal_call.h"
 #include "present/attract_screen.h"
 #include "support/fight_fixture.h"
 #include "support/play_fixture.h"
+#include "support/record_printers.h"
 #include "support/rig.h"
 
 namespace glorpak {
@@ -32,18 +36,52 @@ using testing::fight::screenText;
 using testing::fight::showsImage;
 namespace scan = testing::scan;
 
-TEST(ConstantTables, HoldTheRowPointsMysteryValuesEscapeKeyAndBases) {
-    Pc pc;
-    Game g(pc);
-    fillConstantTables(g);
-    const std::vector<int> rowPoints = {30, 20, 20, 10, 10};
-    for (int r = 1; r <= 5; ++r) EXPECT_EQ(g.rowPoints[r], rowPoints[static_cast<std::size_t>(r - 1)]) << r;
-    const std::vector<int> mysteryPoints = {50, 100, 150, 125};
-    for (int i = 1; i <= 4; ++i) {
-        EXPECT_EQ(g.mysteryPoints[i], mysteryPoints[static_cast<std::size_t>(i - 1)]) << i;
+// The program as it starts, on a fresh PC with no store yet and the run's
+// HardwareConfig given (VGA, medium), so that no menu comes up.
+struct ProgramStart {
+    ProgramStart() {
+        g.storePath = folder.path("glorpak.sav");
+        g.hardwareOverride.adapter = 2;
+        g.hardwareOverride.speedLetter = "m";
     }
-    EXPECT_EQ(g.escapeKey, std::string(1, char{27}));
-    EXPECT_EQ(g.initialLives, 3);
+    testing::TempFolder folder;
+    Pc pc;
+    Game g{pc};
+    Watcher watcher{pc, ms(120'000)};
+};
+
+// Start-up fills the constant tables before the title screen and the first
+// game read them: ESC ends the program on the title screen, and a game started
+// after it has three bases for each player and scores 30 points for the top
+// row and 10 for the bottom one.
+TEST(StartUp, FillsTheConstantTablesBeforeAnythingReadsThem) {
+    {
+        ProgramStart p;
+        Script script(p.pc);
+        script.key(ms(1000), scan::Esc);
+        try {
+            startUp(p.g);
+            ADD_FAILURE() << "ESC on the title screen ends the program";
+        } catch (const ProgramExit& exit) {
+            EXPECT_EQ(exit.exitCode, 0);
+        }
+    }
+    ProgramStart p;
+    Game& g = p.g;
+    Script script(p.pc);
+    script.key(ms(1000), scan::Space);
+    startUp(g);
+    script.restart();
+    script.key(ms(1000), scan::Two);
+    runAttractScreen(g);
+    ASSERT_EQ(g.startRequested, 1);
+    startGame(g);
+    EXPECT_EQ(g.lives, 3);
+    EXPECT_EQ(g.playerSlot.lives, 3);
+    hitInvader(g, 6, 1);
+    EXPECT_EQ(g.score, 30);
+    hitInvader(g, 6, 5);
+    EXPECT_EQ(g.score, 40);
 }
 
 // A PC as the title screen leaves it, with the head-up line a first game left
@@ -115,49 +153,60 @@ TEST(GameStart, BlanksBothScoreFieldsAndMarchesFromFrameA) {
 // Everything a game starts from, screen below the head-up line included.
 struct StartState {
     Formation formation;
-    i16 lives, bonusAwarded, invadersKilled, shotReady, marchPhase, mysteryActive, baseX, prevBaseX;
-    std::int32_t score;
-    float shotsFired;
-    std::array<i16, kColumns + 1> bombActive;
+    i16 lives = 0, bonusAwarded = 0, invadersKilled = 0, shotReady = 0, marchPhase = 0;
+    i16 mysteryActive = 0, baseX = 0, prevBaseX = 0;
+    std::int32_t score = 0;
+    float shotsFired = 0;
+    std::array<i16, kColumns + 1> bombActive{};
     std::vector<int> field;
-    bool timerOn;
+    bool timerOn = false;
+
+    bool operator==(const StartState&) const = default;
 };
 
 StartState startState(const Game& g) {
-    StartState s{g.formation,   g.lives, g.bonusAwarded, g.invadersKilled, g.shotReady, g.marchPhase,
-                 g.mysteryActive, g.baseX, g.prevBaseX,  g.score,          g.shotsFired, g.bombActive,
-                 {},            g.pc.timerEnabled()};
+    StartState s{.formation = g.formation,
+                 .lives = g.lives,
+                 .bonusAwarded = g.bonusAwarded,
+                 .invadersKilled = g.invadersKilled,
+                 .shotReady = g.shotReady,
+                 .marchPhase = g.marchPhase,
+                 .mysteryActive = g.mysteryActive,
+                 .baseX = g.baseX,
+                 .prevBaseX = g.prevBaseX,
+                 .score = g.score,
+                 .shotsFired = g.shotsFired,
+                 .bombActive = g.bombActive,
+                 .field = {},
+                 .timerOn = g.pc.timerEnabled()};
+    // The Formation's previous place is whatever the last sweep of the last
+    // game left: the first sweep sets it before anything reads it.
+    s.formation.prevOriginX = 0;
+    s.formation.prevOriginY = 0;
     for (int y = 8; y < Display::kHeight; ++y) {
         for (int x = 0; x < Display::kWidth; ++x) s.field.push_back(g.pc.display.pixel(x, y));
     }
     return s;
 }
 
-void expectSameStart(const StartState& a, const StartState& b) {
-    EXPECT_EQ(a.formation.alive, b.formation.alive);
-    EXPECT_EQ(a.formation.columnCount, b.formation.columnCount);
-    EXPECT_EQ(a.formation.rowCount, b.formation.rowCount);
-    EXPECT_EQ(a.formation.originX, b.formation.originX);
-    EXPECT_EQ(a.formation.originY, b.formation.originY);
-    EXPECT_EQ(a.formation.waveStartY, b.formation.waveStartY);
-    EXPECT_EQ(a.formation.marchStep, b.formation.marchStep);
-    EXPECT_EQ(a.formation.leftColumn, b.formation.leftColumn);
-    EXPECT_EQ(a.formation.rightColumn, b.formation.rightColumn);
-    EXPECT_EQ(a.formation.topRow, b.formation.topRow);
-    EXPECT_EQ(a.formation.bottomRow, b.formation.bottomRow);
-    EXPECT_EQ(a.lives, b.lives);
-    EXPECT_EQ(a.score, b.score);
-    EXPECT_EQ(a.bonusAwarded, b.bonusAwarded);
-    EXPECT_EQ(a.invadersKilled, b.invadersKilled);
-    EXPECT_EQ(a.shotsFired, b.shotsFired);
-    EXPECT_EQ(a.shotReady, b.shotReady);
-    EXPECT_EQ(a.marchPhase, b.marchPhase);
-    EXPECT_EQ(a.mysteryActive, b.mysteryActive);
-    EXPECT_EQ(a.baseX, b.baseX);
-    EXPECT_EQ(a.prevBaseX, b.prevBaseX);
-    EXPECT_EQ(a.bombActive, b.bombActive);
-    EXPECT_EQ(a.timerOn, b.timerOn);
-    EXPECT_TRUE(a.field == b.field) << "the play field as the first game found it";
+// The play field is shown by the number of its lit pixels and a hash of all.
+void PrintTo(const StartState& s, std::ostream* os) {
+    *os << "{formation=";
+    PrintTo(s.formation, os);
+    *os << " lives=" << s.lives << " bonusAwarded=" << s.bonusAwarded
+        << " invadersKilled=" << s.invadersKilled << " shotReady=" << s.shotReady
+        << " marchPhase=" << s.marchPhase << " mysteryActive=" << s.mysteryActive
+        << " baseX=" << s.baseX << " prevBaseX=" << s.prevBaseX << " score=" << s.score
+        << " shotsFired=" << s.shotsFired << " ";
+    printing::table(*os, "bombActive", s.bombActive);
+    *os << "timerOn=" << s.timerOn;
+    int lit = 0;
+    std::uint64_t hash = 14695981039346656037u;  // FNV-1a
+    for (const int pixel : s.field) {
+        if (pixel != 0) ++lit;
+        hash = (hash ^ static_cast<std::uint8_t>(pixel)) * 1099511628211u;
+    }
+    *os << " field: " << lit << " lit pixels, hash " << std::hex << hash << std::dec << "}";
 }
 
 // A first game that clears a wave, earns the bonus base, moves the Base and
@@ -186,7 +235,7 @@ TEST(GameStart, TheSecondGameStartsFromTheSameStateAsTheFirst) {
     endGame(g);
 
     s.start(scan::One);
-    expectSameStart(startState(g), first);
+    EXPECT_EQ(startState(g), first);
     EXPECT_EQ(screenText(s.pc.display, 1, 7, 6), "      ");
 }
 

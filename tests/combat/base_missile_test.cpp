@@ -450,7 +450,7 @@ TEST(HitInvader, The55thHitClearsTheWaveAndSetsUpTheNextOne) {
     for (int c = 1; c <= 11; ++c) {
         for (int r = 1; r <= 5; ++r) {
             if (c != 6 || r != 3) {
-                killInvader(g, c, r);
+                removeInvader(g, c, r);
                 const auto [x, y] = invaderPlace(g, c, r);
                 d.putImage(x, y, g.images.BlankImage, PutAction::Pset);
             }
@@ -462,11 +462,14 @@ TEST(HitInvader, The55thHitClearsTheWaveAndSetsUpTheNextOne) {
     d.putImage(200, 176, g.images.BaseImage, PutAction::Xor);
     ASSERT_EQ(g.invadersKilled, 54);
 
-    MessageWatch frames(g.pc);
+    // A MysteryShip event falls due a second into the pause: it must not come.
+    int timerEvents = 0;
+    g.pc.setTimerHandler([&timerEvents] { ++timerEvents; });
+    g.pc.armTimer(Clock::kNsPerSecond);
     const auto before = g.pc.clock.now();
     rig.shootAt(6, 3);
     EXPECT_GE(g.pc.clock.now() - before, 2 * Clock::kNsPerSecond) << "the 2-second pause";
-    EXPECT_FALSE(frames.timerSeenOn()) << "no MysteryShip can start during the pause";
+    EXPECT_EQ(timerEvents, 0) << "no MysteryShip can start during the pause";
     EXPECT_TRUE(g.pc.timerEnabled());
     EXPECT_EQ(g.pc.timerDue(), g.pc.clock.now() + 30 * Clock::kNsPerSecond) << "a fresh 30-second period";
 

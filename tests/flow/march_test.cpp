@@ -146,7 +146,7 @@ TEST(MarchSweep, ShrinksAfterAnOuterColumnOrRowFallsButNotAnInteriorOne) {
         MarchRig rig;
         Game& g = rig.g;
         g.soundOn = 0;
-        for (const auto& [col, row] : c.deadBefore) killInvader(g, col, row);
+        for (const auto& [col, row] : c.deadBefore) removeInvader(g, col, row);
         const auto [x, y] = invaderPlace(g, c.hit.first, c.hit.second);
         aimMissileAt(g, invaderImage(g, c.hit.second, true), x, y);
         CellLog log(g);
@@ -162,7 +162,7 @@ TEST(MarchSweep, OneInvaderLeftMovesOneStepForEveryCell) {
     Game& g = rig.g;
     for (int c = 1; c <= 11; ++c) {
         for (int r = 1; r <= 5; ++r) {
-            if (c != 6 || r != 3) killInvader(g, c, r);
+            if (c != 6 || r != 3) removeInvader(g, c, r);
         }
     }
     CellLog log(g);
@@ -246,7 +246,7 @@ TEST(MarchSweep, AClearedWaveEndsTheSweepAfterItsCell) {
     for (int c = 1; c <= 11; ++c) {
         for (int r = 1; r <= 5; ++r) {
             if ((c == 6 && r == 4) || (c == 11 && r == 5)) continue;
-            killInvader(g, c, r);
+            removeInvader(g, c, r);
         }
     }
     for (const auto& [c, r] : Cells{{6, 4}, {11, 5}}) {
@@ -303,7 +303,7 @@ TEST(MarchSweep, AChangeOfPlayerEndsTheSweepAfterItsCell) {
     for (int c = 1; c <= 11; ++c) {
         for (int r = 1; r <= 5; ++r) {
             if ((c == 1 || c == 11) && (r == 1 || r == 5)) continue;
-            killInvader(g, c, r);
+            removeInvader(g, c, r);
             other.alive[c][r] = 0;
         }
     }

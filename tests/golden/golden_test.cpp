@@ -268,6 +268,24 @@ TEST_P(GoldenRecording, ReplaysToTheKeptStatePictureAndSoundAndStillCoversItsPla
     golden.covers(coverageOf(r.samples), readFile(goldenPath(std::string(golden.name) + ".rec")));
 }
 
+// Release 1.0.1 wrote its own release on the first line; it plays as
+// behaviour 1, so its recordings replay as they did.
+TEST(GoldenRecordingOfRelease101, ReplaysToTheSameEnd) {
+    const Expected expected = readExpected("vga");
+    ScratchFolder folder;
+    std::string recording = readFile(goldenPath("vga.rec"));
+    ASSERT_EQ(recording.rfind("glorpak-recording behaviour 1\n", 0), 0u);
+    recording.replace(0, recording.find('\n'), "glorpak-recording 1.0.1");
+    folder.write("old.rec", recording);
+    folder.write("end.script", "at " + expected.end + " state end.json\n");
+    const testing::ProgramResult r =
+        testing::runProgram({"--headless", "--replay", "old.rec", "--script", "end.script"}, folder);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(testing::fileExists(folder.file("end.json"))) << r.err;
+    EXPECT_EQ(json::parse(readFile(folder.file("end.json"))),
+              json::parse(readFile(goldenPath("vga.state.json"))));
+}
+
 INSTANTIATE_TEST_SUITE_P(Adapters, GoldenRecording, ::testing::ValuesIn(kGoldens),
                          [](const ::testing::TestParamInfo<Golden>& info) { return std::string(info.param.name); });
 

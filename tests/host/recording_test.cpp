@@ -10,7 +10,7 @@ namespace glorpak {
 namespace {
 
 const std::string kHeader =
-    "glorpak-recording " GLORPAK_VERSION "\n"
+    "glorpak-recording behaviour " + std::to_string(kBehaviourVersion) + "\n" +
     "start 23:59:59.25\n"
     "seed 18446744073709551615\n"
     "adapter ega\n"
@@ -39,7 +39,8 @@ TEST(RecordingFormat, HeaderAndEvents) {
                                 "step 9001 mouse up 8\n"
                                 "end step 12345\n");
     const RecordHeader& h = r.header;
-    EXPECT_EQ(h.version, GLORPAK_VERSION);
+    EXPECT_EQ(h.behaviour, kBehaviourVersion);
+    EXPECT_EQ(h.recordedBy, "");
     EXPECT_EQ(h.startTimeOfDayNs, 86'399'250'000'000);
     EXPECT_EQ(h.seed, 18446744073709551615ull);
     EXPECT_EQ(h.adapter, 1);
@@ -77,7 +78,7 @@ TEST(RecordingFormat, HeaderAndEvents) {
 
 TEST(RecordingFormat, TheHeaderReadsBackAsWritten) {
     RecordHeader h;
-    h.version = GLORPAK_VERSION;
+    h.behaviour = 7;
     h.startTimeOfDayNs = 45'296'000'000'007;  // 12:34:56 and 7 ns
     h.seed = 42;
     h.adapter = -1;
@@ -85,7 +86,10 @@ TEST(RecordingFormat, TheHeaderReadsBackAsWritten) {
     h.mousePresent = true;
     h.arguments = "\xff\"\\#";
     h.store = std::string("\0\x01\xfe", 3);
-    const Recording r = parseOk(formatRecordHeader(h));
+    const std::string text = formatRecordHeader(h);
+    EXPECT_EQ(text.substr(0, text.find('\n')), "glorpak-recording behaviour 7");
+    const Recording r = parseOk(text);
+    EXPECT_EQ(r.header.behaviour, 7);
     EXPECT_EQ(r.header.startTimeOfDayNs, h.startTimeOfDayNs);
     EXPECT_EQ(r.header.seed, 42u);
     EXPECT_EQ(r.header.adapter, -1);
@@ -118,6 +122,11 @@ TEST(RecordingFormat, MalformedRecordingsNameTheLine) {
     const std::vector<Case> cases = {
         {"", "r.rec:1: not a glorpak recording"},
         {"at 1 tap 1\n", "r.rec:1: not a glorpak recording"},
+        {"glorpak-recording\n", "r.rec:1: expected 'glorpak-recording behaviour N'"},
+        {"glorpak-recording behaviour\n", "r.rec:1: expected 'glorpak-recording behaviour N'"},
+        {"glorpak-recording behaviour 1 2\n", "r.rec:1: expected 'glorpak-recording behaviour N'"},
+        {"glorpak-recording behaviour one\n", "r.rec:1: expected 'glorpak-recording behaviour N' with N a whole"},
+        {"glorpak-recording behaviour 0\n", "r.rec:1: expected 'glorpak-recording behaviour N' with N a whole"},
         {headerWithout("seed") + "step 1 down a\n", "r.rec:9: the header has no 'seed' line"},
         {headerWithout("store"), "r.rec: the header has no 'store' line"},
         {kHeader + "seed 3\n", "r.rec:10: a second 'seed' line"},
@@ -131,13 +140,13 @@ TEST(RecordingFormat, MalformedRecordingsNameTheLine) {
         {kHeader + "step 5 down nokey\n", "r.rec:10: unknown key 'nokey'"},
         {kHeader + "end step 9\nstep 10 down a\n", "r.rec:11: nothing may follow the end line"},
         {kHeader + "end 9\n", "r.rec:10: expected 'end step N'"},
-        {"glorpak-recording 1\nstart 25:00:00\n", "r.rec:2: '25:00:00' is not a time of day"},
-        {"glorpak-recording 1\nadapter mda\n", "r.rec:2: adapter must be none, cga, ega or vga"},
-        {"glorpak-recording 1\ncpu 0\n", "r.rec:2: cpu must be a percentage"},
-        {"glorpak-recording 1\narguments 3\n", "r.rec:2: expected 'arguments \"TEXT\"'"},
-        {"glorpak-recording 1\narguments \"3\" x\n", "r.rec:2: expected 'arguments \"TEXT\"'"},
-        {"glorpak-recording 1\nstore 4g\n", "r.rec:2: store must be none or"},
-        {"glorpak-recording 1\ncolour red\n", "r.rec:2: unknown line 'colour'"},
+        {"glorpak-recording behaviour 1\nstart 25:00:00\n", "r.rec:2: '25:00:00' is not a time of day"},
+        {"glorpak-recording behaviour 1\nadapter mda\n", "r.rec:2: adapter must be none, cga, ega or vga"},
+        {"glorpak-recording behaviour 1\ncpu 0\n", "r.rec:2: cpu must be a percentage"},
+        {"glorpak-recording behaviour 1\narguments 3\n", "r.rec:2: expected 'arguments \"TEXT\"'"},
+        {"glorpak-recording behaviour 1\narguments \"3\" x\n", "r.rec:2: expected 'arguments \"TEXT\"'"},
+        {"glorpak-recording behaviour 1\nstore 4g\n", "r.rec:2: store must be none or"},
+        {"glorpak-recording behaviour 1\ncolour red\n", "r.rec:2: unknown line 'colour'"},
     };
     for (const Case& c : cases) {
         Recording r;
@@ -147,22 +156,43 @@ TEST(RecordingFormat, MalformedRecordingsNameTheLine) {
     }
 }
 
-TEST(RecordingFormat, AnotherVersionsRecordingIsRefused) {
+// A recording replays only with the behaviour it was made with. Releases
+// 1.0.0 and 1.0.1 named themselves on the first line instead; 1.0.1 plays as
+// behaviour 1, 1.0.0 (one probe pixel read where two are now) does not.
+TEST(RecordingFormat, OnlyARecordingOfThisBehaviourIsReplayed) {
+    struct Case {
+        std::string firstLine;
+        std::string error;  // empty: accepted
+    };
+    const std::vector<Case> cases = {
+        {"glorpak-recording behaviour 1", ""},
+        {"glorpak-recording 1.0.1", ""},
+        {"glorpak-recording 1.0.0",
+         "old.rec: recorded by glorpak 1.0.0, whose game behaves differently; this glorpak (behaviour 1) cannot "
+         "replay it exactly"},
+        {"glorpak-recording 0.0.1", "old.rec: recorded by glorpak 0.0.1, whose game behaves differently"},
+        {"glorpak-recording 1.0.2", "old.rec: recorded by glorpak 1.0.2, whose game behaves differently"},
+        {"glorpak-recording behaviour 2",
+         "old.rec: recorded by a glorpak whose game behaves differently (behaviour 2); this glorpak (behaviour 1) "
+         "cannot replay it exactly"},
+    };
+    ASSERT_EQ(kBehaviourVersion, 1) << "a new behaviour: say here which earlier recordings it still replays";
     testing::ScratchFolder folder;
-    std::string text = kHeader;
-    text.replace(text.find(GLORPAK_VERSION), std::string(GLORPAK_VERSION).size(), "0.0.1");
-    const std::string path = folder.write("old.rec", text);
-    Recording r;
-    std::string error;
-    EXPECT_FALSE(loadRecording(path, r, error));
-    EXPECT_NE(error.find("recorded by glorpak 0.0.1"), std::string::npos) << error;
-    EXPECT_NE(error.find("cannot replay it"), std::string::npos) << error;
+    for (const Case& c : cases) {
+        const std::string path = folder.write("old.rec", c.firstLine + kHeader.substr(kHeader.find('\n')));
+        Recording r;
+        std::string error;
+        EXPECT_EQ(loadRecording(path, r, error), c.error.empty()) << c.firstLine << ": " << error;
+        if (c.error.empty()) {
+            EXPECT_EQ(r.header.behaviour, 1) << c.firstLine;
+        }
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.firstLine << " gave: " << error;
+    }
 }
 
 TEST(RecordWriter, JoinsThePrefixToItsKeyAndMarksTimedEvents) {
     testing::ScratchFolder folder;
     RecordHeader h;
-    h.version = GLORPAK_VERSION;
     RecordWriter w;
     std::string error;
     ASSERT_TRUE(w.open(folder.file("r.rec"), h, error)) << error;
@@ -180,6 +210,7 @@ TEST(RecordWriter, JoinsThePrefixToItsKeyAndMarksTimedEvents) {
     ASSERT_TRUE(w.close(18, error)) << error;
 
     const std::string text = testing::readFile(folder.file("r.rec"));
+    EXPECT_EQ(text.rfind("glorpak-recording behaviour 1\n", 0), 0u) << text;
     const std::string events = text.substr(text.find("step "));
     EXPECT_EQ(events,
               "step 10 down left\n"

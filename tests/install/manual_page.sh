@@ -46,11 +46,11 @@ if grep -q '^  NUMBER ' "$TMP/help.txt"; then
     section SYNOPSIS | grep -q '\[NUMBER\]' || fail "the synopsis does not show NUMBER"
 fi
 
-# Environment: every variable the program's sources read (tests, fuzzers and
-# benchmarks aside) is a tag of the ENVIRONMENT section.
+# Environment: every variable the program's sources read (tests, fuzzers,
+# benchmarks and the build's own tools aside) is a tag of the ENVIRONMENT section.
 section ENVIRONMENT | grep -E '^       [A-Z]' | sed -E 's/^ +//; s/ {2,}.*$//' | sort -u >"$TMP/page-env"
 (cd "$GLORPAK_SOURCE_DIR" && grep -rhoE 'getenv\("[A-Za-z_0-9]+"\)' \
-    --include='*.cpp' --include='*.h' --exclude-dir=tests --exclude-dir=fuzz --exclude-dir=bench \
+    --include='*.cpp' --include='*.h' --exclude-dir=tests --exclude-dir=fuzz --exclude-dir=bench --exclude-dir=tools \
     --exclude-dir='build*' --exclude-dir=.git . | sed -E 's/getenv\("(.*)"\)/\1/' | sort -u) >"$TMP/read-env"
 [ -s "$TMP/read-env" ] || fail "found no getenv in the sources"
 missing_env=$(comm -23 "$TMP/read-env" "$TMP/page-env")

@@ -112,7 +112,7 @@ TEST(BadFiles, AMissingUnreadableOrMalformedFileStopsTheRunWithOneLine) {
     folder.write("bad.txt", "at 0.5 state out.json\nat 1 tap space\nat 0.5 tap 1\n");
     folder.write("far.txt", "at 1000000000 tap 1\nat 9223372036.854775807 tap 2\n");
     folder.write("empty.rec", "");
-    folder.write("bad.rec", "glorpak-recording " + programVersion() + "\nstart 12:00:00\nseed 1\nspeed fast\n");
+    folder.write("bad.rec", "glorpak-recording behaviour 1\nstart 12:00:00\nseed 1\nspeed fast\n");
     folder.write("old.rec", "glorpak-recording 0.0.1\nstart 12:00:00\nseed 1\nadapter none\nspeed none\ncpu 100\n"
                             "mouse yes\narguments \"\"\nstore none\nend step 10\n");
     std::filesystem::create_directory(folder.file("folder.txt"));
@@ -130,7 +130,8 @@ TEST(BadFiles, AMissingUnreadableOrMalformedFileStopsTheRunWithOneLine) {
         {{"--replay", "empty.rec"}, "empty.rec:1: not a glorpak recording\n"},
         {{"--replay", "bad.rec"}, "bad.rec: the header has no 'adapter' line\n"},
         {{"--replay", "old.rec", "--script", "outputs.txt"},
-         "old.rec: recorded by glorpak 0.0.1; this is glorpak " + programVersion() + ", which cannot replay it exactly\n"},
+         "old.rec: recorded by glorpak 0.0.1, whose game behaves differently; this glorpak (behaviour 1) cannot replay "
+         "it exactly\n"},
         {{"--replay", "empty.rec", "--script", "outputs.txt"}, "empty.rec:1: not a glorpak recording\n"},
     };
     for (const Case& c : cases) {

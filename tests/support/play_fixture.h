@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "app/game.h"
+#include "app/startup.h"
 #include "flow/march.h"
 #include "flow/waves.h"
 #include "input/key_routine.h"
+#include "present/attract_screen.h"
 #include "support/fight_fixture.h"
 
 namespace glorpak::testing::play {
@@ -20,47 +22,22 @@ namespace glorpak::testing::play {
 constexpr std::uint8_t kSpace = 0x39, kSpaceUp = 0xB9, kRight = 0x4D, kRightUp = 0xCD,
                        kLeft = 0x4B, kLeftUp = 0xCB, kS = 0x1F, kEsc = 0x01, kQ = 0x10;
 
-// A real game as the attract screen starts it after 1 or 2, then the first
-// wave and turn as the main loop runs them. Bombs are switched off (no slot is
-// ever visited) so that nothing random interferes; tests that want them set
-// bombsPerStep back.
+// A real game as the attract screen starts it after 1 or 2 (without its
+// scene), then the start of the game as the main loop runs it. Bombs are
+// switched off (no slot is ever visited) so that nothing random interferes;
+// tests that want them set bombsPerStep back.
 inline void startGame(Game& g, int players) {
-    g.firstTurn = 1;
-    g.formation.waveStartY = 30;
-    g.bonusAwarded = 0;
-    g.playerSlot.bonusAwarded = 0;
-    g.currentPlayer = 1;
-    g.nextWave = 0;
-    g.lives = g.initialLives;
-    g.playerSlot.lives = g.lives;
-    g.demoMode = 0;
-    g.score = 0;
-    g.playerSlot.score = 0;
-    g.playerCount = static_cast<i16>(players);
+    g.firstTurn = 1;  // as the attract screen sets it when it begins
+    setGameStartValues(g);
+    startRealGame(g, players);
     g.bombsPerStep = 0;
-    installKeyRoutine(g);
-    setupWave(g);
-    startTurn(g);
-    g.marchPhase = 1;
+    glorpak::startGame(g);
 }
 
 // The top-left corner of invader (c, r) at the Formation's current origin.
 inline std::pair<int, int> invaderPlace(const Game& g, int c, int r) {
     const Formation& f = g.formation;
     return {f.originX + f.columnX[c], f.originY + f.rowY[r]};
-}
-
-// Marks invader (c, r) dead as hitInvader would have, counts and extents included.
-inline void killInvader(Game& g, int c, int r) {
-    Formation& f = g.formation;
-    f.alive[c][r] = 0;
-    --f.columnCount[c];
-    --f.rowCount[r];
-    ++g.invadersKilled;
-    while (f.columnCount[f.leftColumn] == 0) ++f.leftColumn;
-    while (f.columnCount[f.rightColumn] == 0) --f.rightColumn;
-    while (f.rowCount[f.topRow] == 0) ++f.topRow;
-    while (f.rowCount[f.bottomRow] == 0) --f.bottomRow;
 }
 
 // Puts the missile in flight over a set pixel of `image` standing at (x, y),
