@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,10 @@ struct Game {
     // Store.
     i16 programFileFound = 0;
     std::string storePath;  // where the store file lives (chosen by the host)
+    // The high score this run last found in the store or put there; none
+    // until the store has been read. A save that finds another value there
+    // knows that another copy of the game stored it meanwhile.
+    std::optional<std::int32_t> highScoreSeen;
 
     // A HardwareConfig given by the host for this run (--adapter, --speed):
     // used instead of the stored one and the menu, and never stored.

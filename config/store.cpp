@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <string_view>
 
 #include "config/menu.h"
@@ -38,22 +35,13 @@ std::string newStoreContents() {
     return contents;
 }
 
-// One line on stderr, and no more use of the store this run.
+// One line to the PC's error output, and no more use of the store this run.
 void giveUpStore(Game& g, const std::string& why) {
-    std::fprintf(stderr, "glorpak: %s; playing without stored high score and configuration\n",
-                 why.c_str());
+    g.pc.messages.say(why + "; playing without stored high score and configuration");
     g.programFileFound = 0;
 }
 
 bool isOurs(StoreFile& file) { return file.read(1, kMagic.size()) == kMagic; }
-
-// The high score each run last found in its store or put there, by Game. A
-// save that finds another value knows that another copy of the game wrote it
-// meanwhile. (Kept here: the Game record has no field for it.)
-std::map<const Game*, int>& highScoreSeen() {
-    static std::map<const Game*, int> seen;
-    return seen;
-}
 
 // The number's text: a blank for 0 and positive numbers or "-" for negative
 // ones, then the digits, right-aligned by more blanks. Six digits fill the
@@ -80,7 +68,7 @@ int storedHighScore(std::string_view bytes) {
 std::string readStore(Game& g, long position, std::size_t count) {
     StoreFile file(g.pc);
     std::string bytes;
-    if (file.open(storeFilePath(g), StoreFile::Access::Read) == StoreFile::Status::Ok) {
+    if (file.open(g.storePath, StoreFile::Access::Read) == StoreFile::Status::Ok) {
         bytes = file.read(position, count);
     }
     bytes.resize(count, '\0');
@@ -93,7 +81,7 @@ std::string readStore(Game& g, long position, std::size_t count) {
 // ours is never written. False when there is nothing to update; a failure
 // gives the store up with one line.
 bool openForUpdate(Game& g, StoreFile& file, bool create, std::string& bytes) {
-    const std::string path = storeFilePath(g);
+    const std::string path = g.storePath;
     StoreFile::Status status = file.open(path, StoreFile::Access::ReadWrite);
     if (status == StoreFile::Status::Missing) {
         if (!create) return false;
@@ -110,8 +98,7 @@ bool openForUpdate(Game& g, StoreFile& file, bool create, std::string& bytes) {
     }
     if (!file.lock()) {
         // Only a copy stuck in the middle of its save holds the lock this long.
-        std::fprintf(stderr, "glorpak: the store %s is %s; this save is skipped\n", path.c_str(),
-                     file.error().c_str());
+        g.pc.messages.say("the store " + path + " is " + file.error() + "; this save is skipped");
         return false;
     }
     const std::string fresh = newStoreContents();
@@ -135,7 +122,7 @@ bool openForUpdate(Game& g, StoreFile& file, bool create, std::string& bytes) {
 // Writes `text` at `position` of a store opened for an update.
 bool writeField(Game& g, StoreFile& file, long position, std::string_view text) {
     if (file.write(position, text)) return true;
-    giveUpStore(g, "cannot write the store " + storeFilePath(g) + " (" + file.error() + ")");
+    giveUpStore(g, "cannot write the store " + g.storePath + " (" + file.error() + ")");
     return false;
 }
 
@@ -145,22 +132,9 @@ bool validSpeedLetter(const std::string& letter) {
 
 }  // namespace
 
-std::string storeFilePath(const Game& g) {
-    if (!g.storePath.empty()) return g.storePath;
-    // A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules ask.
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome != nullptr && dataHome[0] == '/') {
-        return std::string(dataHome) + "/glorpak/glorpak.sav";
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') {
-        return std::string(home) + "/.local/share/glorpak/glorpak.sav";
-    }
-    return {};
-}
-
 void findProgramFile(Game& g) {
-    const std::string path = storeFilePath(g);
+    const std::string path = g.storePath;
+    // The host leaves the path empty when it can name no folder for the store.
     if (path.empty()) {
         giveUpStore(g, "no place for the store (neither HOME nor XDG_DATA_HOME is set)");
         return;
@@ -172,10 +146,8 @@ void findProgramFile(Game& g) {
     switch (file.open(path, StoreFile::Access::Read)) {
         case StoreFile::Status::Ok: break;
         case StoreFile::Status::Missing:
-            std::fprintf(stderr,
-                         "glorpak: no store at %s yet; playing without stored values until the "
-                         "first save makes it\n",
-                         path.c_str());
+            g.pc.messages.say("no store at " + path +
+                              " yet; playing without stored values until the first save makes it");
             return;
         default: giveUpStore(g, "cannot read the store " + path + " (" + file.error() + ")"); return;
     }
@@ -190,11 +162,11 @@ void findProgramFile(Game& g) {
 }
 
 void loadHighScore(Game& g) {
-    highScoreSeen().erase(&g);
+    g.highScoreSeen.reset();
     findProgramFile(g);
     if (g.programFileFound == 1) {
         g.highScore = storedNumber(readStore(g, kHighScoreAt, kHighScoreWidth), kLowestScore, kMaxScore);
-        highScoreSeen()[&g] = g.highScore;
+        g.highScoreSeen = g.highScore;
         if (g.highScore == 0) {
             // Blanked only if it still reads 0 under the lock: another copy may
             // have stored a score since it was read.
@@ -250,10 +222,11 @@ void saveHighScore(Game& g) {
         const int stored = storedHighScore(bytes);
         // A higher score that another copy of the game stored since this run
         // last looked is never lowered; this run's own value is replaced.
-        const auto seen = highScoreSeen().find(&g);
-        const bool storedByAnother = seen == highScoreSeen().end() || seen->second != stored;
+        const bool storedByAnother = g.highScoreSeen != stored;
         if (storedByAnother && stored > score) return;
-        if (writeField(g, file, kHighScoreAt, fieldText(score, kHighScoreWidth))) highScoreSeen()[&g] = score;
+        if (writeField(g, file, kHighScoreAt, fieldText(score, kHighScoreWidth))) {
+            g.highScoreSeen = score;
+        }
     }
 }
 

@@ -8,13 +8,11 @@ void loadHighScore(Game& g);
 void loadConfig(Game& g);
 void saveConfig(Game& g);
 void saveHighScore(Game& g);
-// Finds the store file and checks that it is ours and writable; sets
-// programFileFound. Called by loadHighScore.
+// Finds the store file at g.storePath (the host's choice; empty when it can
+// name no place) and checks that it is ours and writable; sets
+// programFileFound. Called by loadHighScore. What goes wrong with the store is
+// told in one line to the PC's error output (pc.messages).
 void findProgramFile(Game& g);
-// Where the store file lives: g.storePath (--store) when given, else
-// $XDG_DATA_HOME/glorpak/glorpak.sav, else ~/.local/share/glorpak/glorpak.sav;
-// empty when no place can be named.
-std::string storeFilePath(const Game& g);
 // Puts the HardwareConfig given for this run (--adapter, --speed) in place of
 // the stored or chosen one. Never stored.
 void applyHardwareOverride(Game& g);

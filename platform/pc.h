@@ -10,6 +10,7 @@
 #include "platform/host.h"
 #include "platform/input_event.h"
 #include "platform/keyboard.h"
+#include "platform/messages.h"
 #include "platform/mouse.h"
 #include "platform/random.h"
 #include "platform/speaker.h"
@@ -25,7 +26,7 @@ struct PcSetup {
 };
 
 // The in-memory PC the game runs on: display, speaker, clock, random source,
-// keyboard, mouse and command line, and the step boundaries through which
+// keyboard, mouse, command line and error output, and the step boundaries through which
 // everything from outside (keys, the mouse, the periodic timer, the host)
 // reaches the game's single thread.
 //
@@ -51,6 +52,7 @@ public:
     Mouse mouse;
     Random random;
     CommandLine commandLine;
+    Messages messages;
 
     // --- boundaries and time ---
     // An operation starts: a step boundary, then the operation's cost.

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "host/common/command_line_options.h"
 #include "host/common/exit_code.h"
 #include "host/common/message_text.h"
 #include "host/common/stop_signal.h"
+#include "host/common/user_folders.h"
 
 namespace glorpak {
 
@@ -18,6 +20,16 @@ std::string ProgramHost::openFailureHint(const std::string&) const { return {}; 
 bool ProgramHost::handlesStopSignals() const { return false; }
 
 namespace {
+
+// What the environment adds to the options, read here once: the store's
+// default place, and the window's measurements asked for by the bench.
+void addEnvironment(RunOptions& options) {
+    if (options.storePath.empty()) options.storePath = defaultStorePath(userDataFolder());
+    options.audioStats = std::getenv("GLORPAK_AUDIO_STATS") != nullptr;
+    if (const char* path = std::getenv("GLORPAK_FRAME_LOG"); path != nullptr) {
+        options.frameLogPath = path;
+    }
+}
 
 const char* missingHostMessage(HostKind kind) {
     return kind == HostKind::Window
@@ -59,7 +71,8 @@ int runProgram(int argc, char** argv, const std::vector<HostFactory>& hosts) {
         std::fputs(versionText().c_str(), stdout);
         return exitStatus(ExitCode::Ok);
     }
-    const RunOptions& options = parsed.options;
+    RunOptions options = parsed.options;
+    addEnvironment(options);
     const HostKind kind = options.headless ? HostKind::Headless : HostKind::Window;
     std::string error;
     const auto session = Session::prepare(options, kind, error);

@@ -5,9 +5,10 @@
 
 namespace glorpak {
 
-// Everything the command line of the glorpak program says about one run.
-// Host options are parsed here; only `gameArguments` reaches the game's own
-// command line (the march-speed number).
+// Everything the command line of the glorpak program says about one run, and
+// what the environment adds, read once as the program starts. Host options
+// are parsed here; only `gameArguments` reaches the game's own command line
+// (the march-speed number).
 struct RunOptions {
     bool headless = false;
     std::string scriptPath;                     // --script FILE
@@ -16,7 +17,8 @@ struct RunOptions {
     std::optional<std::int64_t> startTimeOfDayNs;  // --start-time HH:MM:SS (headless default 12:00:00)
     std::optional<int> adapter;                 // --adapter cga|ega|vga -> 0|1|2
     std::optional<std::string> speedLetter;     // --speed slow|medium|fast -> "s"|"m"|"f"
-    std::string storePath;                      // --store FILE
+    std::string storePath;                      // --store FILE; the program's start puts the
+                                                // default there (empty: no place for one)
     std::string wavPath;                        // --wav FILE
     std::string recordPath;                     // --record FILE
     std::string replayPath;                     // --replay FILE
@@ -27,6 +29,11 @@ struct RunOptions {
     int scale = 0;                              // --scale N (0: default window size)
     bool noAspect = false;                      // --no-aspect
     std::string gameArguments;                  // the game's own command line
+
+    // From the environment (for measuring the window from outside):
+    bool audioStats = false;                    // GLORPAK_AUDIO_STATS set: the window's sound
+                                                // queue summed up on stderr as it closes
+    std::string frameLogPath;                   // GLORPAK_FRAME_LOG=FILE: one line per host frame
 };
 
 }  // namespace glorpak

@@ -80,6 +80,9 @@ Session::Session(const RunOptions& options, const RecordHeader& header)
     setup.cpuPercent = header.cpuPercent;
     setup.mousePresent = header.mousePresent;
     pc_ = std::make_unique<Pc>(setup);
+    // The game's messages about its store, on stderr like the program's own.
+    pc_->messages.setSink(
+        [](const std::string& line) { std::fprintf(stderr, "glorpak: %s\n", line.c_str()); });
     game_ = std::make_unique<Game>(*pc_);
     pc_->commandLine.setArguments(header.arguments);
     game_->storePath = options.storePath;
@@ -148,7 +151,7 @@ bool Session::startRun(std::string& error) {
         }
     }
     if (!options_.recordPath.empty()) {
-        header_.store = storeSnapshot(storeFilePath(g));
+        header_.store = storeSnapshot(g.storePath);
         if (!recorder_.open(options_.recordPath, header_, error)) return false;
     }
     return true;

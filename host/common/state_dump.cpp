@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/game.h"
 #include "host/common/cp437.h"
@@ -10,127 +13,127 @@ namespace glorpak {
 
 namespace {
 
-// Writes one JSON object a member at a time; nested objects and arrays are
-// written on one line, the members of the outer object one a line.
-class JsonOut {
-public:
-    explicit JsonOut(std::string& out) : out_(out) {}
-
-    void member(const char* name) {
-        out_ += first_ ? "\n  \"" : ",\n  \"";
-        first_ = false;
-        out_ += name;
-        out_ += "\": ";
-    }
-    template <typename T>
-    void field(const char* name, T value) {
-        member(name);
-        number(value);
-    }
-    void field(const char* name, const std::string& value) {
-        member(name);
-        string(value);
-    }
-
-    void number(std::int64_t v) { out_ += std::to_string(v); }
-    void number(int v) { out_ += std::to_string(v); }
-    void number(std::int16_t v) { out_ += std::to_string(v); }
-    void number(std::uint8_t v) { out_ += std::to_string(v); }
-    void number(std::uint64_t v) { out_ += std::to_string(v); }
-    void number(float v) {
-        char text[32];
-        // Nine significant digits give back the very same float.
-        std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
-        out_ += std::isfinite(v) ? text : "null";
-    }
-    void raw(const char* text) { out_ += text; }
-
-    // A code page 437 text as a JSON string; everything but printable ASCII escaped.
-    void cp437String(const std::string& bytes) {
-        out_ += '"';
-        for (char byte : bytes) appendCharacter(cp437ToUnicode(static_cast<std::uint8_t>(byte)));
-        out_ += '"';
-    }
-    void string(const std::string& ascii) {
-        out_ += '"';
-        for (char c : ascii) appendCharacter(static_cast<std::uint8_t>(c));
-        out_ += '"';
-    }
-
-private:
-    void appendCharacter(char32_t c) {
-        if (c == '"' || c == '\\') {
-            out_ += '\\';
-            out_ += static_cast<char>(c);
-        } else if (c >= 0x20 && c < 0x7F) {
-            out_ += static_cast<char>(c);
-        } else {
-            char text[8];
-            std::snprintf(text, sizeof text, "\\u%04x", static_cast<unsigned>(c));
-            out_ += text;
-        }
-    }
-
-    std::string& out_;
-    bool first_ = true;
-};
+using Json = nlohmann::ordered_json;
 
 // alive[column][row] as 5 rows of 11, row 1 first.
 template <typename Table>
-void aliveRows(JsonOut& json, const Table& alive) {
-    json.raw("[");
-    for (int row = 1; row <= kRows; ++row) {
-        json.raw(row > 1 ? ", [" : "[");
-        for (int column = 1; column <= kColumns; ++column) {
-            if (column > 1) json.raw(", ");
-            json.number(alive[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]);
-        }
-        json.raw("]");
+Json aliveRows(const Table& alive) {
+    Json rows = Json::array();
+    for (std::size_t row = 1; row <= kRows; ++row) {
+        Json cells = Json::array();
+        for (std::size_t column = 1; column <= kColumns; ++column) cells.push_back(alive[column][row]);
+        rows.push_back(std::move(cells));
     }
-    json.raw("]");
+    return rows;
 }
 
 // Entries 1..n of a 1-based table.
 template <typename Table>
-void tableFrom1(JsonOut& json, const Table& table, int n) {
-    json.raw("[");
-    for (int i = 1; i <= n; ++i) {
-        if (i > 1) json.raw(", ");
-        json.number(table[static_cast<std::size_t>(i)]);
-    }
-    json.raw("]");
+Json tableFrom1(const Table& table, std::size_t n) {
+    Json entries = Json::array();
+    for (std::size_t i = 1; i <= n; ++i) entries.push_back(table[i]);
+    return entries;
 }
 
-void playerSlot(JsonOut& json, const PlayerSlot& s) {
-    json.raw("{\"lives\": ");
-    json.number(s.lives);
-    json.raw(", \"score\": ");
-    json.number(std::int64_t{s.score});
-    json.raw(", \"bonusAwarded\": ");
-    json.number(s.bonusAwarded);
-    json.raw(", \"shotsFired\": ");
-    json.number(s.shotsFired);
-    json.raw(", \"invadersKilled\": ");
-    json.number(s.invadersKilled);
-    json.raw(", \"alive\": ");
-    aliveRows(json, s.alive);
-    json.raw(", \"columnCount\": ");
-    tableFrom1(json, s.columnCount, kColumns);
-    json.raw(", \"rowCount\": ");
-    tableFrom1(json, s.rowCount, kRows);
-    const std::pair<const char*, i16> fields[] = {
-        {"topRow", s.topRow},       {"bottomRow", s.bottomRow},     {"leftColumn", s.leftColumn},
-        {"rightColumn", s.rightColumn}, {"originX", s.originX},     {"originY", s.originY},
-        {"waveStartY", s.waveStartY}, {"marchStep", s.marchStep}, {"rightwardStep", s.rightwardStep},
+// A real field: a whole number as one; anything else in the fewest digits
+// that read back as the same float.
+Json real(float v) {
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15f) return static_cast<std::int64_t>(v);
+    if (!std::isfinite(v)) return nullptr;
+    // The fewest significant digits (nine are enough for any float) that read
+    // back as the same float: what std::to_chars writes, which the browser's
+    // C++ library does not have for floats.
+    char text[32];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(text, nullptr) == v) break;
+    }
+    return std::strtod(text, nullptr);
+}
+
+Json playerSlot(const PlayerSlot& s) {
+    return Json{
+        {"lives", s.lives},
+        {"score", s.score},
+        {"bonusAwarded", s.bonusAwarded},
+        {"shotsFired", real(s.shotsFired)},
+        {"invadersKilled", s.invadersKilled},
+        {"alive", aliveRows(s.alive)},
+        {"columnCount", tableFrom1(s.columnCount, kColumns)},
+        {"rowCount", tableFrom1(s.rowCount, kRows)},
+        {"topRow", s.topRow},
+        {"bottomRow", s.bottomRow},
+        {"leftColumn", s.leftColumn},
+        {"rightColumn", s.rightColumn},
+        {"originX", s.originX},
+        {"originY", s.originY},
+        {"waveStartY", s.waveStartY},
+        {"marchStep", s.marchStep},
+        {"rightwardStep", s.rightwardStep},
         {"leftwardStep", s.leftwardStep},
     };
-    for (const auto& [name, value] : fields) {
-        json.raw(", \"");
-        json.raw(name);
-        json.raw("\": ");
-        json.number(value);
+}
+
+// A code page 437 text as the Unicode characters it shows, in UTF-8.
+std::string unicodeText(const std::string& cp437) {
+    std::string out;
+    for (char byte : cp437) {
+        const char32_t c = cp437ToUnicode(static_cast<std::uint8_t>(byte));
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
     }
-    json.raw("}");
+    return out;
+}
+
+// A value on one line, with a blank after each comma and colon between its
+// parts. Everything but printable ASCII is escaped, so the text is plain ASCII.
+std::string oneLine(const Json& value) {
+    const std::string compact = value.dump(-1, ' ', true);
+    std::string out;
+    bool inText = false, escaped = false;
+    for (char c : compact) {
+        out += c;
+        if (inText) {
+            inText = escaped || c != '"';
+            escaped = !escaped && c == '\\';
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == ',' || c == ':') {
+            out += ' ';
+        }
+    }
+    return out;
+}
+
+// One member of the state a line; a nested object or array on the member's
+// line, except an array of texts (the text screen's rows), one text a line.
+std::string layout(const Json& state) {
+    const auto dump = oneLine;
+    std::string out = "{";
+    const char* separator = "\n  ";
+    for (const auto& [name, value] : state.items()) {
+        out += separator + dump(name) + ": ";
+        separator = ",\n  ";
+        if (!value.is_array() || value.empty() || !value.front().is_string()) {
+            out += dump(value);
+            continue;
+        }
+        const char* between = "[\n    ";
+        for (const Json& text : value) {
+            out += between + dump(text);
+            between = ",\n    ";
+        }
+        out += "\n  ]";
+    }
+    return out + "\n}\n";
 }
 
 }  // namespace
@@ -138,99 +141,68 @@ void playerSlot(JsonOut& json, const PlayerSlot& s) {
 std::string stateJson(const Game& g) {
     const Pc& pc = g.pc;
     const Formation& f = g.formation;
-    std::string out = "{";
-    JsonOut json(out);
+    Json state;
+    // Seconds to the nanosecond: the virtual clock counts whole nanoseconds.
+    state["time"] = static_cast<double>(pc.clock.now() - pc.startNs()) / static_cast<double>(Clock::kNsPerSecond);
+    state["boundary"] = pc.boundaryCount();
+    state["mode"] = modeName(pc.display.mode());
+    state["adapter"] = g.adapter;
+    state["speedLetter"] = g.speedLetter;
+    state["demoMode"] = g.demoMode;
+    state["playerCount"] = g.playerCount;
+    state["currentPlayer"] = g.currentPlayer;
+    state["firstTurn"] = g.firstTurn;
+    state["nextWave"] = g.nextWave;
+    state["lives"] = g.lives;
+    state["score"] = g.score;
+    state["highScore"] = g.highScore;
+    state["bonusAwarded"] = g.bonusAwarded;
+    state["soundOn"] = g.soundOn;
+    state["savedSoundOn"] = g.savedSoundOn;
+    state["marchPhase"] = g.marchPhase;
+    state["marchDelay"] = g.marchDelay;
+    state["baseX"] = g.baseX;
+    state["shotReady"] = g.shotReady;
+    state["shotX"] = g.shotX;
+    state["shotY"] = g.shotY;
+    state["shotsFired"] = real(g.shotsFired);
+    state["invadersKilled"] = g.invadersKilled;
 
-    json.member("time");
-    {
-        // Exact: the virtual clock counts whole nanoseconds.
-        const std::int64_t ns = pc.clock.now() - pc.startNs();
-        char text[40];
-        std::snprintf(text, sizeof text, "%lld.%09lld", static_cast<long long>(ns / Clock::kNsPerSecond),
-                      static_cast<long long>(ns % Clock::kNsPerSecond));
-        json.raw(text);
+    state["originX"] = f.originX;
+    state["originY"] = f.originY;
+    state["prevOriginX"] = f.prevOriginX;
+    state["prevOriginY"] = f.prevOriginY;
+    state["marchStep"] = f.marchStep;
+    state["waveStartY"] = f.waveStartY;
+    state["leftColumn"] = f.leftColumn;
+    state["rightColumn"] = f.rightColumn;
+    state["topRow"] = f.topRow;
+    state["bottomRow"] = f.bottomRow;
+    state["alive"] = aliveRows(f.alive);
+
+    Json bombs = Json::array();
+    for (std::size_t c = 1; c <= kColumns; ++c) {
+        bombs.push_back({{"active", g.bombActive[c]}, {"x", g.bombX[c]}, {"y", g.bombY[c]}});
     }
-    json.field("boundary", std::uint64_t{pc.boundaryCount()});
-    json.field("mode", std::string(modeName(pc.display.mode())));
-    json.field("adapter", g.adapter);
-    json.field("speedLetter", g.speedLetter);
-    json.field("demoMode", g.demoMode);
-    json.field("playerCount", g.playerCount);
-    json.field("currentPlayer", g.currentPlayer);
-    json.field("firstTurn", g.firstTurn);
-    json.field("nextWave", g.nextWave);
-    json.field("lives", g.lives);
-    json.field("score", std::int64_t{g.score});
-    json.field("highScore", std::int64_t{g.highScore});
-    json.field("bonusAwarded", g.bonusAwarded);
-    json.field("soundOn", g.soundOn);
-    json.field("savedSoundOn", g.savedSoundOn);
-    json.field("marchPhase", g.marchPhase);
-    json.field("marchDelay", g.marchDelay);
-    json.field("baseX", g.baseX);
-    json.field("shotReady", g.shotReady);
-    json.field("shotX", g.shotX);
-    json.field("shotY", g.shotY);
-    json.field("shotsFired", g.shotsFired);
-    json.field("invadersKilled", g.invadersKilled);
-
-    json.field("originX", f.originX);
-    json.field("originY", f.originY);
-    json.field("prevOriginX", f.prevOriginX);
-    json.field("prevOriginY", f.prevOriginY);
-    json.field("marchStep", f.marchStep);
-    json.field("waveStartY", f.waveStartY);
-    json.field("leftColumn", f.leftColumn);
-    json.field("rightColumn", f.rightColumn);
-    json.field("topRow", f.topRow);
-    json.field("bottomRow", f.bottomRow);
-    json.member("alive");
-    aliveRows(json, f.alive);
-
-    json.member("bombs");
-    json.raw("[");
-    for (int column = 1; column <= kColumns; ++column) {
-        const auto c = static_cast<std::size_t>(column);
-        json.raw(column > 1 ? ", {\"active\": " : "{\"active\": ");
-        json.number(g.bombActive[c]);
-        json.raw(", \"x\": ");
-        json.number(g.bombX[c]);
-        json.raw(", \"y\": ");
-        json.number(g.bombY[c]);
-        json.raw("}");
-    }
-    json.raw("]");
-    json.field("mysteryActive", g.mysteryActive);
-    json.field("mysteryX", g.mysteryX);
-
-    json.member("keyFlags");
-    json.raw("{\"arrowsHeld\": ");
-    json.number(g.keyFlags.arrowsHeld);
-    json.raw(", \"fireRequest\": ");
-    json.number(g.keyFlags.fireRequest);
-    json.raw(", \"soundRequest\": ");
-    json.number(g.keyFlags.soundRequest);
-    json.raw(", \"quitRequest\": ");
-    json.number(g.keyFlags.quitRequest);
-    json.raw(", \"spaceLatch\": ");
-    json.number(g.keyFlags.spaceLatch);
-    json.raw("}");
-
-    json.member("playerSlot");
-    playerSlot(json, g.playerSlot);
-    json.field("tones", std::uint64_t{pc.speaker.toneCount()});
+    state["bombs"] = std::move(bombs);
+    state["mysteryActive"] = g.mysteryActive;
+    state["mysteryX"] = g.mysteryX;
+    state["keyFlags"] = {
+        {"arrowsHeld", g.keyFlags.arrowsHeld},
+        {"fireRequest", g.keyFlags.fireRequest},
+        {"soundRequest", g.keyFlags.soundRequest},
+        {"quitRequest", g.keyFlags.quitRequest},
+        {"spaceLatch", g.keyFlags.spaceLatch},
+    };
+    state["playerSlot"] = playerSlot(g.playerSlot);
+    state["tones"] = pc.speaker.toneCount();
 
     if (pc.display.mode() == VideoMode::TextMode) {
-        json.member("textScreen");
-        json.raw("[");
-        for (int row = 1; row <= Display::kTextRows; ++row) {
-            json.raw(row > 1 ? ",\n    " : "\n    ");
-            json.cp437String(pc.display.textRow(row));
-        }
-        json.raw("\n  ]");
+        Json rows = Json::array();
+        for (int row = 1; row <= Display::kTextRows; ++row) rows.push_back(unicodeText(pc.display.textRow(row)));
+        state["textScreen"] = std::move(rows);
     }
-    out += "\n}\n";
-    return out;
+    return layout(state);
 }
 
 std::vector<std::uint8_t> screenDump(const Display& display) {

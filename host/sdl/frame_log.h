@@ -5,7 +5,8 @@
 
 namespace glorpak {
 
-// GLORPAK_FRAME_LOG=FILE (set in the environment by bench/run): one line per
+// GLORPAK_FRAME_LOG=FILE (set in the environment by bench/run, taken into
+// RunOptions::frameLogPath as the program starts): one line per
 // host frame, so that the window can be measured from outside without
 // slowing it down:
 //

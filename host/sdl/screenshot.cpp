@@ -1,26 +1,17 @@
 #include "host/sdl/screenshot.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "host/common/png_writer.h"
 #include "host/common/screen_image.h"
+#include "host/common/user_folders.h"
 
 namespace glorpak {
 
-std::string screenshotFolder(const char* xdgDataHome, const char* home) {
-    std::filesystem::path base;
-    // An empty or relative XDG_DATA_HOME is to be ignored.
-    if (xdgDataHome != nullptr && xdgDataHome[0] == '/') {
-        base = xdgDataHome;
-    } else if (home != nullptr && home[0] != '\0') {
-        base = std::filesystem::path(home) / ".local" / "share";
-    } else {
-        return {};
-    }
-    return (base / "glorpak" / "screenshots").string();
+std::string screenshotFolder(const std::string& dataFolder) {
+    if (dataFolder.empty()) return {};
+    return dataFolder + "/screenshots";
 }
 
 std::string screenshotName(std::tm when, int serial) {
@@ -32,7 +23,7 @@ std::string screenshotName(std::tm when, int serial) {
 }
 
 std::string saveScreenshot(const Display& display, bool blinkVisible, std::string& error) {
-    const std::string folder = screenshotFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    const std::string folder = screenshotFolder(userDataFolder());
     if (folder.empty()) {
         error = "no home folder to save screenshots in";
         return {};

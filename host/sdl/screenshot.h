@@ -4,9 +4,9 @@
 
 namespace glorpak {
 
-// Where F12 puts its pictures: $XDG_DATA_HOME/glorpak/screenshots, else
-// ~/.local/share/glorpak/screenshots; empty when neither is known.
-std::string screenshotFolder(const char* xdgDataHome, const char* home);
+// Where F12 puts its pictures: the screenshots folder in the user's data
+// folder (userDataFolder); empty when there is none.
+std::string screenshotFolder(const std::string& dataFolder);
 
 // The file name of a screenshot taken at `when` (local time), with `serial`
 // counting further shots within the same second.

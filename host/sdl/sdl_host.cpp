@@ -37,7 +37,7 @@ std::int64_t wallNs() {
 SdlHost::SdlHost(const RunOptions& options) : options_(options), input_(!options.noMouse) {}
 
 SdlHost::~SdlHost() {
-    if (audio_ && audio_->isOpen() && std::getenv("GLORPAK_AUDIO_STATS") != nullptr) {
+    if (audio_ && audio_->isOpen() && options_.audioStats) {
         const AudioQueueStats& s = audio_->stats();
         std::fprintf(
             stderr,
@@ -90,8 +90,8 @@ bool SdlHost::open(std::string& error) {
 
     if (!options_.latencyLogPath.empty() && !latency_.open(options_.latencyLogPath, error))
         return false;
-    if (const char* path = std::getenv("GLORPAK_FRAME_LOG"); path != nullptr && *path != '\0') {
-        if (!frameLog_.open(path, error)) return false;
+    if (!options_.frameLogPath.empty() && !frameLog_.open(options_.frameLogPath, error)) {
+        return false;
     }
 
     // The game never shows a pointer; with a mouse it reads motion counts, so

@@ -14,6 +14,8 @@
 #include <iterator>
 #include <string>
 
+#include "platform/pc.h"
+
 namespace glorpak::testing {
 
 // The header that marks a store as ours: its first line, then a note up to byte 54.
@@ -101,27 +103,26 @@ private:
     bool works_ = false;
 };
 
-// Counts the lines written to stderr while it lives.
-class StderrLines {
+// Collects the lines a PC's error output is given while it lives (the
+// store's messages), one per line of text().
+class StoreMessages {
 public:
-    StderrLines() { ::testing::internal::CaptureStderr(); }
-    std::string text() {
-        if (!taken_) {
-            text_ = ::testing::internal::GetCapturedStderr();
-            taken_ = true;
-        }
-        return text_;
+    explicit StoreMessages(Pc& pc) : pc_(pc) {
+        pc.messages.setSink([this](const std::string& line) { text_ += line + "\n"; });
     }
-    int lines() {
-        const std::string t = text();
+    ~StoreMessages() { pc_.messages.setSink({}); }
+    StoreMessages(const StoreMessages&) = delete;
+    StoreMessages& operator=(const StoreMessages&) = delete;
+
+    const std::string& text() const { return text_; }
+    int lines() const {
         int n = 0;
-        for (char c : t) n += c == '\n';
+        for (char c : text_) n += c == '\n';
         return n;
     }
-    ~StderrLines() { text(); }
 
 private:
-    bool taken_ = false;
+    Pc& pc_;
     std::string text_;
 };
 

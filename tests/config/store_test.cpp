@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -17,7 +16,7 @@ using testing::bytesAt;
 using testing::ms;
 using testing::readBytes;
 using testing::Script;
-using testing::StderrLines;
+using testing::StoreMessages;
 using testing::storeWith;
 using testing::TempFolder;
 using testing::Watcher;
@@ -201,13 +200,14 @@ TEST_F(StoreTest, ASecondRunFindsTheHighScoreAndTheConfiguration) {
 
 TEST_F(StoreTest, AMissingStoreIsMadeWithItsFoldersAtTheFirstSaveOnly) {
     const std::string nested = folder.path("data/glorpak/glorpak.sav");
-    StderrLines err;
     GameRun run(nested);
+    StoreMessages err(run.pc);
     loadHighScore(run.g);
     EXPECT_EQ(run.g.highScore, 0);
     EXPECT_EQ(run.g.programFileFound, 1);
     EXPECT_FALSE(std::filesystem::exists(nested)) << "nothing is made at start-up";
-    EXPECT_EQ(err.lines(), 1) << err.text();
+    EXPECT_EQ(err.text(), "no store at " + nested +
+                              " yet; playing without stored values until the first save makes it\n");
 
     run.g.highScore = 1500;
     saveHighScore(run.g);
@@ -238,8 +238,8 @@ TEST_F(StoreTest, AFileThatIsNotOursIsNeverWritten) {
     const std::string foreign = "#!/bin/sh\necho 'not a store'\n" + std::string(60, '0');
     for (const std::string& contents : {foreign, std::string()}) {
         writeBytes(path, contents);
-        StderrLines err;
         GameRun run(path);
+        StoreMessages err(run.pc);
         loadHighScore(run.g);
         EXPECT_EQ(run.g.programFileFound, 0);
         EXPECT_EQ(run.g.highScore, 0);
@@ -258,8 +258,8 @@ TEST_F(StoreTest, AReadOnlyStoreIsNeitherReadNorWritten) {
     writeBytes(path, contents);
     testing::ReadOnlyFile readOnly(path);
     if (!readOnly.works()) GTEST_SKIP() << "cannot make a read-only file here";
-    StderrLines err;
     GameRun run(path);
+    StoreMessages err(run.pc);
     loadHighScore(run.g);
     EXPECT_EQ(run.g.programFileFound, 0);
     EXPECT_EQ(run.g.highScore, 0) << "as with a read-only executable, nothing is read";
@@ -273,8 +273,8 @@ TEST_F(StoreTest, AReadOnlyStoreIsNeitherReadNorWritten) {
 }
 
 TEST_F(StoreTest, AStoreThatCannotBeMadeIsGivenUpWithOneLine) {
-    StderrLines err;
     GameRun run("/proc/glorpak-no-such-folder/glorpak.sav");
+    StoreMessages err(run.pc);
     loadHighScore(run.g);
     EXPECT_EQ(run.g.programFileFound, 1);  // missing, so far
     run.g.highScore = 10;
@@ -287,67 +287,46 @@ TEST_F(StoreTest, AStoreThatCannotBeMadeIsGivenUpWithOneLine) {
 
 TEST_F(StoreTest, AFolderAtThePlaceOfTheStoreIsNotUsed) {
     std::filesystem::create_directory(path);
-    StderrLines err;
     GameRun run(path);
+    StoreMessages err(run.pc);
     loadHighScore(run.g);
     EXPECT_EQ(run.g.programFileFound, 0);
     EXPECT_EQ(err.lines(), 1) << err.text();
 }
 
-// Sets an environment variable for one scope.
-class Env {
-public:
-    Env(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~Env() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-TEST(StorePath, StoreOptionThenXdgDataHomeThenHome) {
+// With no place for the store (the host found neither HOME nor
+// XDG_DATA_HOME) the game plays without one and says so once.
+TEST(StorePath, NoPathMeansNoStore) {
     Pc pc;
     Game g(pc);
-    {
-        Env xdg("XDG_DATA_HOME", "/data/me");
-        Env home("HOME", "/home/me");
-        EXPECT_EQ(storeFilePath(g), "/data/me/glorpak/glorpak.sav");
-        g.storePath = "/elsewhere/my.sav";
-        EXPECT_EQ(storeFilePath(g), "/elsewhere/my.sav");
-        g.storePath.clear();
-    }
-    {
-        Env xdg("XDG_DATA_HOME", nullptr);
-        Env home("HOME", "/home/me");
-        EXPECT_EQ(storeFilePath(g), "/home/me/.local/share/glorpak/glorpak.sav");
-    }
-    {
-        Env xdg("XDG_DATA_HOME", "relative/path");  // not absolute: ignored
-        Env home("HOME", "/home/me");
-        EXPECT_EQ(storeFilePath(g), "/home/me/.local/share/glorpak/glorpak.sav");
-    }
-    {
-        Env xdg("XDG_DATA_HOME", nullptr);
-        Env home("HOME", nullptr);
-        EXPECT_EQ(storeFilePath(g), "");
-        StderrLines err;
-        loadHighScore(g);
-        EXPECT_EQ(g.programFileFound, 0);
-        EXPECT_EQ(err.lines(), 1);
-    }
+    StoreMessages err(pc);
+    loadHighScore(g);
+    EXPECT_EQ(g.programFileFound, 0);
+    EXPECT_EQ(err.text(),
+              "no place for the store (neither HOME nor XDG_DATA_HOME is set); playing without "
+              "stored high score and configuration\n");
+}
+
+// A Game made where an earlier one was (the same address) starts with no
+// high score seen in the store: it must not take a score another copy
+// stored for its own and lower it.
+TEST_F(StoreTest, ANewGameDoesNotInheritTheHighScoreSeenByAnEarlierOne) {
+    writeBytes(path, storeWith(fields("   700", " 1m")));
+    std::optional<GameRun> slot;
+    slot.emplace(path);
+    loadHighScore(slot->g);
+    EXPECT_EQ(slot->g.highScoreSeen, 700);
+    const Game* first = &slot->g;
+    slot.reset();
+
+    slot.emplace(path);
+    ASSERT_EQ(&slot->g, first) << "the second Game is to stand where the first stood";
+    EXPECT_FALSE(slot->g.highScoreSeen.has_value());
+    // Found but not loaded by this Game: the 700 is another copy's.
+    findProgramFile(slot->g);
+    slot->g.highScore = 300;
+    saveHighScore(slot->g);
+    EXPECT_EQ(bytesAt(path, 55, 60), "   700");
 }
 
 // --adapter and --speed: used in place of the stored values and the menu,

@@ -3,17 +3,19 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "json_reader.h"
 #include "test_files.h"
 
 namespace glorpak {
 namespace {
 
-using testing::JsonReader;
+using nlohmann::json;
 using testing::ProgramResult;
 using testing::ScratchFolder;
 
@@ -35,6 +37,57 @@ TEST(Program, HelpVersionAndBadOptions) {
     EXPECT_EQ(firstLine(bad.err), "glorpak: unknown option '--colour'");
     EXPECT_NE(bad.err.find("\nusage: glorpak"), std::string::npos);
     EXPECT_EQ(bad.out, "");
+}
+
+// Sets (or with null, unsets) an environment variable for one scope; the
+// program started meanwhile inherits it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value != nullptr) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// The store is where --store says, else in the user's data folder as the
+// environment names it; what the store has to say comes on stderr, one line
+// after "glorpak: ".
+TEST(Program, TheStoreIsWhereTheEnvironmentSaysAndItsMessagesGoToStderr) {
+    ScratchFolder folder;
+    const std::string data = folder.file("data");
+    const std::string noStoreYet =
+        " yet; playing without stored values until the first save makes it\n";
+    const std::vector<std::string> run = {"--headless", "--until", "0.5", "--adapter",
+                                          "ega",        "--speed", "slow"};
+    std::vector<std::string> withStore = run;
+    withStore.insert(withStore.end(), {"--store", "x.sav"});
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", data.c_str());
+        const ProgramResult r = testing::runProgram(run, folder);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "glorpak: no store at " + data + "/glorpak/glorpak.sav" + noStoreYet);
+        const ProgramResult s = testing::runProgram(withStore, folder);
+        EXPECT_EQ(s.err, "glorpak: no store at x.sav" + noStoreYet);
+    }
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+        ScopedEnv home("HOME", nullptr);
+        const ProgramResult r = testing::runProgram(run, folder);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "glorpak: no place for the store (neither HOME nor XDG_DATA_HOME is set); "
+                         "playing without stored high score and configuration\n");
+    }
 }
 
 TEST(Program, AMalformedScriptStopsTheRunBeforeAnythingIsWritten) {
@@ -66,10 +119,10 @@ TEST(Program, RunsTheGameUntilTheGivenTime) {
         {"--headless", "--script", "s.txt", "--until", "1", "--store", "x.sav", "--adapter", "ega", "--speed", "slow"},
         folder);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    const auto state = JsonReader::parse(testing::readFile(folder.file("out/title.json")));
-    EXPECT_EQ(state["mode"].text, U"text");  // the title screen
-    EXPECT_EQ(state["textScreen"].items.size(), 25u);
-    EXPECT_GE(state["time"].number, 0.5);
+    const auto state = json::parse(testing::readFile(folder.file("out/title.json")));
+    EXPECT_EQ(state["mode"], "text");  // the title screen
+    EXPECT_EQ(state["textScreen"].size(), 25u);
+    EXPECT_GE(state["time"].get<double>(), 0.5);
     EXPECT_EQ(testing::readFile(folder.file("out/title.raw")).size(), 4000u);
     EXPECT_TRUE(testing::fileExists(folder.file("out/title.png")));
 }
@@ -127,10 +180,10 @@ TEST(Program, ARecordedGameReplaysToTheSameStateAndPicture) {
     ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
 
     const std::string recorded = testing::readFile(folder.file("end.json"));
-    const auto state = JsonReader::parse(recorded);
-    EXPECT_EQ(state["mode"].text, U"mode256");
-    EXPECT_EQ(state["demoMode"].number, 0);  // the game was started
-    EXPECT_EQ(state["playerCount"].number, 1);
+    const auto state = json::parse(recorded);
+    EXPECT_EQ(state["mode"], "mode256");
+    EXPECT_EQ(state["demoMode"], 0);  // the game was started
+    EXPECT_EQ(state["playerCount"], 1);
     EXPECT_EQ(testing::readFile(folder.file("replay.json")), recorded);
     const std::string picture = testing::readFile(folder.file("end.raw"));
     EXPECT_EQ(picture.size(), 64'000u);

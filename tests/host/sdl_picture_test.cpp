@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/common/user_folders.h"
 #include "host/sdl/latency_log.h"
 #include "host/sdl/picture.h"
 #include "host/sdl/screenshot.h"
@@ -95,12 +96,10 @@ TEST(Picture, TheTextScreenShows640By400WithBlinkingInkAndEightPapers) {
 }
 
 TEST(Screenshot, GoesIntoTheUsersDataFolder) {
-    EXPECT_EQ(screenshotFolder("/data", "/home/ann"), "/data/glorpak/screenshots");
-    EXPECT_EQ(screenshotFolder(nullptr, "/home/ann"), "/home/ann/.local/share/glorpak/screenshots");
-    // An empty or relative XDG_DATA_HOME is ignored.
-    EXPECT_EQ(screenshotFolder("", "/home/ann"), "/home/ann/.local/share/glorpak/screenshots");
-    EXPECT_EQ(screenshotFolder("data", "/home/ann"), "/home/ann/.local/share/glorpak/screenshots");
-    EXPECT_EQ(screenshotFolder(nullptr, nullptr), "");
+    EXPECT_EQ(screenshotFolder(userDataFolder("/data", "/home/ann")), "/data/glorpak/screenshots");
+    EXPECT_EQ(screenshotFolder(userDataFolder(nullptr, "/home/ann")),
+              "/home/ann/.local/share/glorpak/screenshots");
+    EXPECT_EQ(screenshotFolder(userDataFolder(nullptr, nullptr)), "");
 
     std::tm t{};
     t.tm_year = 2024 - 1900;

@@ -155,9 +155,12 @@ TEST(WindowSmoke, OpensShowsTheTitleScreenAndEndsOnEscape) {
     ASSERT_FALSE(screen.display().empty()) << screen.problem();
     const std::string display = screen.display();
 
+    // The frame log, asked for in the environment as the bench asks for it.
+    const fs::path frameLog = dir / "frames.log";
     const std::vector<std::string> env = {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy",
                                           "HOME=" + dir.string(),
-                                          "XDG_DATA_HOME=" + (dir / "data").string()};
+                                          "XDG_DATA_HOME=" + (dir / "data").string(),
+                                          "GLORPAK_FRAME_LOG=" + frameLog.string()};
     Child game({GLORPAK_BINARY, "--adapter", "vga", "--speed", "medium", "--store",
                 (dir / "store.sav").string()},
                env);
@@ -193,6 +196,13 @@ TEST(WindowSmoke, OpensShowsTheTitleScreenAndEndsOnEscape) {
     const std::optional<int> code = endWithEscape(game, display);
     ASSERT_TRUE(code.has_value()) << "the game did not end after ten presses of ESC";
     EXPECT_EQ(*code, 0);
+    std::ifstream log(frameLog);
+    std::string line;
+    ASSERT_TRUE(std::getline(log, line)) << "no frame log";
+    EXPECT_EQ(line, "# wall_ns virtual_ns presented audio_ms underruns");
+    int frames = 0;
+    while (std::getline(log, line)) ++frames;
+    EXPECT_GT(frames, 0) << "one line per host frame";
     fs::remove_all(dir);
 }
 

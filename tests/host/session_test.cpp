@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "config/store.h"
@@ -8,14 +9,13 @@
 #include "host/common/session.h"
 #include "host/common/stop_signal.h"
 #include "host/headless/headless_host.h"
-#include "json_reader.h"
 #include "platform/illegal_call.h"
 #include "test_files.h"
 
 namespace glorpak {
 namespace {
 
-using testing::JsonReader;
+using nlohmann::json;
 
 [[noreturn]] void idleForever(Game& g) {
     for (;;) g.pc.idle(100);
@@ -66,10 +66,10 @@ TEST_F(SessionRun, OutputTimesAndQuit) {
     options.scriptPath = folder_.write("s.txt", "at 0.25 state " + a + "\nat 1.5 state " + b + "\nat 1.5 quit\nat 1.5 state " + c + "\n");
     options.untilSeconds = 5;
     EXPECT_EQ(run(options, idleForever), 0);
-    const double timeA = JsonReader::parse(testing::readFile(a))["time"].number;
+    const double timeA = json::parse(testing::readFile(a))["time"].get<double>();
     EXPECT_GE(timeA, 0.25);
     EXPECT_LT(timeA, 0.25 + 1.0 / 60 + 0.002);
-    EXPECT_GE(JsonReader::parse(testing::readFile(b))["time"].number, 1.5);
+    EXPECT_GE(json::parse(testing::readFile(b))["time"].get<double>(), 1.5);
     EXPECT_FALSE(testing::fileExists(c));  // after the quit in file order
     EXPECT_LT(session_->pc().clock.now() - session_->pc().startNs(), 1'600'000'000);
 }

@@ -1,16 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "host/common/state_dump.h"
-#include "json_reader.h"
 #include "support/rig.h"
 
 namespace glorpak {
 namespace {
 
-using testing::Json;
-using testing::JsonReader;
+using nlohmann::json;
+
+// Characters (Unicode code points) in a UTF-8 text.
+std::size_t characters(const std::string& utf8) {
+    std::size_t n = 0;
+    for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
 
 TEST(StateJson, CarriesTheGameRecordAndThePc) {
     testing::Rig rig(2, "m");
@@ -40,53 +48,75 @@ TEST(StateJson, CarriesTheGameRecordAndThePc) {
     rig.pc.speaker.sound(440, 1);
     rig.pc.speaker.sound(880, 1);
 
-    const Json s = JsonReader::parse(stateJson(g));
-    EXPECT_EQ(s["mode"].text, U"mode256");
-    EXPECT_EQ(s["adapter"].number, 2);
-    EXPECT_EQ(s["speedLetter"].text, U"m");
-    EXPECT_EQ(s["boundary"].number, static_cast<double>(rig.pc.boundaryCount()));
-    EXPECT_DOUBLE_EQ(s["time"].number, static_cast<double>(rig.pc.clock.now() - rig.pc.startNs()) / 1e9);
-    EXPECT_EQ(s["playerCount"].number, 2);
-    EXPECT_EQ(s["currentPlayer"].number, 2);
-    EXPECT_EQ(s["lives"].number, 2);
-    EXPECT_EQ(s["score"].number, 1234);
-    EXPECT_EQ(s["highScore"].number, 999'999);
-    EXPECT_EQ(s["shotsFired"].number, 7.5);
-    EXPECT_EQ(s["baseX"].number, 137);
-    EXPECT_EQ(s["originX"].number, 48);
-    EXPECT_EQ(s["tones"].number, 2);
-    EXPECT_EQ(s["mysteryActive"].number, 1);
-    EXPECT_EQ(s["mysteryX"].number, 77);
+    const json s = json::parse(stateJson(g));
+    EXPECT_EQ(s["mode"], "mode256");
+    EXPECT_EQ(s["adapter"], 2);
+    EXPECT_EQ(s["speedLetter"], "m");
+    EXPECT_EQ(s["boundary"], rig.pc.boundaryCount());
+    EXPECT_DOUBLE_EQ(s["time"].get<double>(), static_cast<double>(rig.pc.clock.now() - rig.pc.startNs()) / 1e9);
+    EXPECT_EQ(s["playerCount"], 2);
+    EXPECT_EQ(s["currentPlayer"], 2);
+    EXPECT_EQ(s["lives"], 2);
+    EXPECT_EQ(s["score"], 1234);
+    EXPECT_EQ(s["highScore"], 999'999);
+    EXPECT_EQ(s["shotsFired"], 7.5);
+    EXPECT_EQ(s["baseX"], 137);
+    EXPECT_EQ(s["originX"], 48);
+    EXPECT_EQ(s["tones"], 2);
+    EXPECT_EQ(s["mysteryActive"], 1);
+    EXPECT_EQ(s["mysteryX"], 77);
 
     // alive: 5 rows of 11, row 1 first.
-    const Json& alive = s["alive"];
-    ASSERT_EQ(alive.items.size(), 5u);
-    for (const Json& row : alive.items) ASSERT_EQ(row.items.size(), 11u);
-    EXPECT_EQ(alive[0][0].number, 1);
-    EXPECT_EQ(alive[1][2].number, 1);
-    EXPECT_EQ(alive[4][10].number, 1);
-    EXPECT_EQ(alive[2][1].number, 0);
+    const json& alive = s["alive"];
+    ASSERT_EQ(alive.size(), 5u);
+    for (const json& row : alive) ASSERT_EQ(row.size(), 11u);
+    EXPECT_EQ(alive[0][0], 1);
+    EXPECT_EQ(alive[1][2], 1);
+    EXPECT_EQ(alive[4][10], 1);
+    EXPECT_EQ(alive[2][1], 0);
 
-    ASSERT_EQ(s["bombs"].items.size(), 11u);
-    EXPECT_EQ(s["bombs"][3]["active"].number, 1);
-    EXPECT_EQ(s["bombs"][3]["x"].number, 101);
-    EXPECT_EQ(s["bombs"][3]["y"].number, 150);
-    EXPECT_EQ(s["bombs"][0]["active"].number, 0);
+    ASSERT_EQ(s["bombs"].size(), 11u);
+    EXPECT_EQ(s["bombs"][3]["active"], 1);
+    EXPECT_EQ(s["bombs"][3]["x"], 101);
+    EXPECT_EQ(s["bombs"][3]["y"], 150);
+    EXPECT_EQ(s["bombs"][0]["active"], 0);
 
-    EXPECT_EQ(s["keyFlags"]["arrowsHeld"].number, 3);
-    EXPECT_EQ(s["keyFlags"]["spaceLatch"].number, 1);
-    EXPECT_EQ(s["keyFlags"]["fireRequest"].number, 0);
-    EXPECT_EQ(s["playerSlot"]["lives"].number, 1);
-    EXPECT_EQ(s["playerSlot"]["score"].number, 40);
-    EXPECT_EQ(s["playerSlot"]["alive"][4][1].number, 1);
+    EXPECT_EQ(s["keyFlags"]["arrowsHeld"], 3);
+    EXPECT_EQ(s["keyFlags"]["spaceLatch"], 1);
+    EXPECT_EQ(s["keyFlags"]["fireRequest"], 0);
+    EXPECT_EQ(s["playerSlot"]["lives"], 1);
+    EXPECT_EQ(s["playerSlot"]["score"], 40);
+    EXPECT_EQ(s["playerSlot"]["alive"][4][1], 1);
 
     for (const char* name :
          {"demoMode", "firstTurn", "bonusAwarded", "soundOn", "savedSoundOn", "marchPhase",
           "shotReady", "shotX", "shotY", "invadersKilled", "originY", "prevOriginX", "prevOriginY",
           "marchStep", "waveStartY", "leftColumn", "rightColumn", "topRow", "bottomRow"}) {
-        EXPECT_TRUE(s.has(name)) << name;
+        EXPECT_TRUE(s.contains(name)) << name;
     }
-    EXPECT_FALSE(s.has("textScreen"));  // only on the text screen
+    EXPECT_FALSE(s.contains("textScreen"));  // only on the text screen
+}
+
+// Scripts and people read the file line by line ("grep '"lives": 0,'"): one
+// member a line, in the order the documentation lists them.
+TEST(StateJson, OneMemberALineInTheDocumentedOrder) {
+    testing::Rig rig(2, "m");
+    const std::string text = stateJson(rig.g);
+    const nlohmann::ordered_json state = nlohmann::ordered_json::parse(text);
+    std::vector<std::string> names;
+    for (const auto& [name, value] : state.items()) names.push_back(name);
+    const std::vector<std::string> documented = {
+        "time", "boundary", "mode", "adapter", "speedLetter", "demoMode", "playerCount", "currentPlayer",
+        "firstTurn", "nextWave", "lives", "score", "highScore", "bonusAwarded", "soundOn", "savedSoundOn",
+        "marchPhase", "marchDelay", "baseX", "shotReady", "shotX", "shotY", "shotsFired", "invadersKilled",
+        "originX", "originY", "prevOriginX", "prevOriginY", "marchStep", "waveStartY", "leftColumn",
+        "rightColumn", "topRow", "bottomRow", "alive", "bombs", "mysteryActive", "mysteryX", "keyFlags",
+        "playerSlot", "tones"};
+    EXPECT_EQ(names, documented);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<std::ptrdiff_t>(documented.size() + 2)) << text;
+    EXPECT_EQ(text.rfind("{\n  \"time\": ", 0), 0u) << text;
+    EXPECT_NE(text.find("\n  \"lives\": 0,\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n  \"tones\": 0\n}\n"), std::string::npos) << text;
 }
 
 TEST(StateJson, TextScreenRowsShowCodePage437Escaped) {
@@ -97,14 +127,14 @@ TEST(StateJson, TextScreenRowsShowCodePage437Escaped) {
     pc.display.locate(25, 80);
     pc.display.printText("Z", false);
 
-    const Json s = JsonReader::parse(stateJson(g));
-    EXPECT_EQ(s["mode"].text, U"text");
-    const Json& rows = s["textScreen"];
-    ASSERT_EQ(rows.items.size(), 25u);
-    for (const Json& row : rows.items) EXPECT_EQ(row.text.size(), 80u);
-    EXPECT_EQ(rows[0].text.substr(0, 11), U"╔═╗ \"q\" \\ ☺");
-    EXPECT_EQ(rows[24].text.back(), U'Z');
-    EXPECT_EQ(rows[1].text, std::u32string(80, U' '));
+    const json s = json::parse(stateJson(g));
+    EXPECT_EQ(s["mode"], "text");
+    const json& rows = s["textScreen"];
+    ASSERT_EQ(rows.size(), 25u);
+    for (const json& row : rows) EXPECT_EQ(characters(row), 80u);
+    EXPECT_EQ(rows[0].get<std::string>().rfind("╔═╗ \"q\" \\ ☺", 0), 0u) << rows[0];
+    EXPECT_EQ(rows[24].get<std::string>().back(), 'Z');
+    EXPECT_EQ(rows[1], std::string(80, ' '));
     // The file itself is plain ASCII: everything else escaped.
     for (char c : stateJson(g)) EXPECT_LT(static_cast<unsigned char>(c), 0x80);
 }

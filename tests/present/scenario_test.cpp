@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "config/store_fixture.h"
@@ -31,24 +32,17 @@ int runGlorpak(const TempFolder& folder, const std::string& script, const std::s
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A number or a string field of a state dump.
-std::string field(const std::string& json, const std::string& key) {
-    const std::string tag = "\"" + key + "\": ";
-    const std::size_t at = json.find(tag);
-    if (at == std::string::npos) return "<no " + key + ">";
-    std::size_t start = at + tag.size();
-    if (json[start] == '"') return json.substr(start + 1, json.find('"', start + 1) - start - 1);
-    const std::size_t end = json.find_first_of(",\n}", start);
-    return json.substr(start, end - start);
-}
-int number(const std::string& json, const std::string& key) {
-    return std::atoi(field(json, key).c_str());
+// The text screen of a state dump, its rows one a line.
+std::string screenText(const nlohmann::json& state) {
+    std::string text;
+    for (const nlohmann::json& row : state.at("textScreen")) text += row.get<std::string>() + "\n";
+    return text;
 }
 
 TEST(Scenario, FromTheTitleScreenThroughGamesToASecondRunThatFindsTheStore) {
     TempFolder folder;
     const std::string store = folder.path("data/glorpak.sav");
-    auto state = [&](const std::string& name) { return readBytes(folder.path(name)); };
+    auto state = [&](const std::string& name) { return nlohmann::json::parse(readBytes(folder.path(name))); };
 
     std::string script =
         "at 1.0 state " + folder.path("menu.json") + "\n"
@@ -83,39 +77,39 @@ TEST(Scenario, FromTheTitleScreenThroughGamesToASecondRunThatFindsTheStore) {
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line on stderr for the store not made yet: " << err;
     EXPECT_FALSE(std::filesystem::exists(folder.path("never.json"))) << "ESC ended the program";
 
-    const std::string menu = state("menu.json");
-    EXPECT_EQ(field(menu, "mode"), "text");
-    EXPECT_NE(menu.find("G L O R P A K"), std::string::npos);
-    EXPECT_NE(menu.find("HARDWARE CONFIGURATION"), std::string::npos) << "no store: the menu comes up";
+    const nlohmann::json menu = state("menu.json");
+    EXPECT_EQ(menu.at("mode"), "text");
+    EXPECT_NE(screenText(menu).find("G L O R P A K"), std::string::npos);
+    EXPECT_NE(screenText(menu).find("HARDWARE CONFIGURATION"), std::string::npos) << "no store: the menu comes up";
 
-    const std::string title = state("title.json");
-    EXPECT_EQ(field(title, "mode"), "text");
-    EXPECT_EQ(title.find("HARDWARE CONFIGURATION"), std::string::npos);
-    EXPECT_NE(title.find(" Press any key or mouse button to start game "), std::string::npos);
-    EXPECT_EQ(number(title, "adapter"), 2);
-    EXPECT_EQ(field(title, "speedLetter"), "m");
+    const nlohmann::json title = state("title.json");
+    EXPECT_EQ(title.at("mode"), "text");
+    EXPECT_EQ(screenText(title).find("HARDWARE CONFIGURATION"), std::string::npos);
+    EXPECT_NE(screenText(title).find(" Press any key or mouse button to start game "), std::string::npos);
+    EXPECT_EQ(title.at("adapter"), 2);
+    EXPECT_EQ(title.at("speedLetter"), "m");
 
-    const std::string attract = state("attract.json");
-    EXPECT_EQ(field(attract, "mode"), "mode256");
-    EXPECT_EQ(number(attract, "firstTurn"), 1);
+    const nlohmann::json attract = state("attract.json");
+    EXPECT_EQ(attract.at("mode"), "mode256");
+    EXPECT_EQ(attract.at("firstTurn"), 1);
 
-    const std::string demo = state("demo.json");
-    EXPECT_EQ(number(demo, "demoMode"), 1);
-    EXPECT_EQ(number(demo, "lives"), 1);
-    EXPECT_EQ(number(demo, "soundOn"), 0);
-    EXPECT_EQ(number(state("demo_over.json"), "lives"), 0) << "a key ended the demonstration";
+    const nlohmann::json demo = state("demo.json");
+    EXPECT_EQ(demo.at("demoMode"), 1);
+    EXPECT_EQ(demo.at("lives"), 1);
+    EXPECT_EQ(demo.at("soundOn"), 0);
+    EXPECT_EQ(state("demo_over.json").at("lives"), 0) << "a key ended the demonstration";
 
-    const std::string game = state("game.json");
-    EXPECT_EQ(number(game, "demoMode"), 0);
-    EXPECT_EQ(number(game, "playerCount"), 1);
-    EXPECT_EQ(number(game, "lives"), 3);
-    EXPECT_EQ(number(game, "soundOn"), 1);
+    const nlohmann::json game = state("game.json");
+    EXPECT_EQ(game.at("demoMode"), 0);
+    EXPECT_EQ(game.at("playerCount"), 1);
+    EXPECT_EQ(game.at("lives"), 3);
+    EXPECT_EQ(game.at("soundOn"), 1);
 
-    const int best = number(state("played.json"), "highScore");
+    const int best = state("played.json").at("highScore").get<int>();
     EXPECT_GT(best, 0) << "no shot hit anything";
-    const std::string attract2 = state("attract2.json");
-    EXPECT_EQ(number(attract2, "lives"), 0);
-    EXPECT_EQ(number(attract2, "highScore"), best);
+    const nlohmann::json attract2 = state("attract2.json");
+    EXPECT_EQ(attract2.at("lives"), 0);
+    EXPECT_EQ(attract2.at("highScore"), best);
 
     // The store: the high score right-aligned in six characters, VGA medium.
     std::string stored = std::to_string(best);
@@ -132,14 +126,14 @@ TEST(Scenario, FromTheTitleScreenThroughGamesToASecondRunThatFindsTheStore) {
         "at 4.0 tap esc\n";
     ASSERT_EQ(runGlorpak(folder, second, store, err), 0) << err;
     EXPECT_EQ(err, "");
-    const std::string title2 = state("title2.json");
-    EXPECT_EQ(title2.find("HARDWARE CONFIGURATION"), std::string::npos) << "no menu this time";
-    EXPECT_EQ(number(title2, "highScore"), best);
-    const std::string attract3 = state("attract3.json");
-    EXPECT_EQ(field(attract3, "mode"), "mode256");
-    EXPECT_EQ(number(attract3, "adapter"), 2);
-    EXPECT_EQ(field(attract3, "speedLetter"), "m");
-    EXPECT_EQ(number(attract3, "highScore"), best);
+    const nlohmann::json title2 = state("title2.json");
+    EXPECT_EQ(screenText(title2).find("HARDWARE CONFIGURATION"), std::string::npos) << "no menu this time";
+    EXPECT_EQ(title2.at("highScore"), best);
+    const nlohmann::json attract3 = state("attract3.json");
+    EXPECT_EQ(attract3.at("mode"), "mode256");
+    EXPECT_EQ(attract3.at("adapter"), 2);
+    EXPECT_EQ(attract3.at("speedLetter"), "m");
+    EXPECT_EQ(attract3.at("highScore"), best);
 }
 
 }  // namespace

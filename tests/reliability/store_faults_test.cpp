@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -25,7 +26,7 @@ namespace {
 using testing::bytesAt;
 using testing::ms;
 using testing::readBytes;
-using testing::StderrLines;
+using testing::StoreMessages;
 using testing::storeWith;
 using testing::TempFolder;
 using testing::writeBytes;
@@ -135,8 +136,8 @@ TEST_F(StoreFaults, ATruncatedStore) {
     for (const Case& c : cases) {
         const std::string cut = whole.substr(0, c.length);
         writeBytes(path, cut);
-        StderrLines err;
         GameCopy run(path);
+        StoreMessages err(run.pc);
         loadHighScore(run.g);
         EXPECT_EQ(run.g.programFileFound, c.ours ? 1 : 0) << c.length;
         EXPECT_EQ(run.g.highScore, c.highScore) << c.length;
@@ -186,8 +187,8 @@ TEST_F(StoreFaults, UnusableStoresAtStartUp) {
         }
         const bool existed = std::filesystem::exists(c.store);
         const std::string before = existed && std::filesystem::is_regular_file(c.store) ? readBytes(c.store) : "";
-        StderrLines err;
         GameCopy run(c.store);
+        StoreMessages err(run.pc);
         loadHighScore(run.g);
         EXPECT_EQ(run.g.programFileFound, c.found) << c.store;
         EXPECT_EQ(run.g.highScore, 0) << c.store;
@@ -211,8 +212,8 @@ TEST_F(StoreFaults, AStoreThatCannotBeMadeInAReadOnlyFolder) {
     const bool refused = ::access(sub.c_str(), W_OK) != 0;
     if (!refused) GTEST_SKIP() << "cannot make a read-only folder here";
     const std::string store = sub + "/glorpak.sav";
-    StderrLines err;
     GameCopy run(store);
+    StoreMessages err(run.pc);
     loadHighScore(run.g);
     run.g.highScore = 10;
     saveHighScore(run.g);
@@ -230,7 +231,7 @@ TEST_F(StoreFaults, AFailingWriteGivesTheStoreUpWithOneLine) {
     const std::string contents = storeOf("   300");
     writeBytes(path, contents);
     const std::string missing = folder.path("made/glorpak.sav");
-    // The child's stderr goes to a pipe: the size limit would cut a file short.
+    // The child's store messages go to a pipe: the size limit would cut a file short.
     int errPipe[2];
     ASSERT_EQ(::pipe(errPipe), 0);
     const pid_t pid = ::fork();
@@ -242,6 +243,8 @@ TEST_F(StoreFaults, AFailingWriteGivesTheStoreUpWithOneLine) {
         int bad = 0;
         for (const std::string& store : {path, missing}) {
             GameCopy run(store);
+            run.pc.messages.setSink(
+                [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
             loadHighScore(run.g);
             run.g.highScore = 900;
             saveHighScore(run.g);
