@@ -298,9 +298,12 @@ if(GLORPAK_TESTS OR GLORPAK_PACKAGE_TESTS)
     set_tests_properties(install_${test} PROPERTIES LABELS install ENVIRONMENT "${env}")
   endforeach()
   # The package is judged as built by make package, with the distribution's hardening
-  # flags; a test build has none, so these run only where GLORPAK_PACKAGE_TESTS is on.
+  # flags, and what the set-up installs by what a build without tests uses; so these
+  # run only in that build, where GLORPAK_PACKAGE_TESTS is on.
   if(GLORPAK_PACKAGE_TESTS)
-    add_test(NAME install_debian_package COMMAND sh ${install_tests}/debian_package.sh)
-    set_tests_properties(install_debian_package PROPERTIES LABELS "install;package" ENVIRONMENT "${env}")
+    foreach(test debian_package setup_sets)
+      add_test(NAME install_${test} COMMAND sh ${install_tests}/${test}.sh)
+      set_tests_properties(install_${test} PROPERTIES LABELS "install;package" ENVIRONMENT "${env}")
+    endforeach()
   endif()
 endif()

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <string_view>
 
 #include "config/menu.h"
@@ -41,8 +43,6 @@ void giveUpStore(Game& g, const std::string& why) {
     g.programFileFound = 0;
 }
 
-bool isOurs(StoreFile& file) { return file.read(1, kMagic.size()) == kMagic; }
-
 // The number's text: a blank for 0 and positive numbers or "-" for negative
 // ones, then the digits, right-aligned by more blanks. Six digits fill the
 // high score's field on their own, the blank dropped.
@@ -75,54 +75,98 @@ std::string readStore(Game& g, long position, std::size_t count) {
     return bytes;
 }
 
-// Opens the store for an update: for writing, locked against other copies of
-// the game until `file` closes, with `bytes` the store as it stands. With
-// `create`, a store that does not exist yet is made first; a file that is not
-// ours is never written. False when there is nothing to update; a failure
-// gives the store up with one line.
-bool openForUpdate(Game& g, StoreFile& file, bool create, std::string& bytes) {
-    const std::string path = g.storePath;
-    StoreFile::Status status = file.open(path, StoreFile::Access::ReadWrite);
-    if (status == StoreFile::Status::Missing) {
-        if (!create) return false;
-        status = file.create(path, newStoreContents());
-        if (status != StoreFile::Status::Ok) {
-            giveUpStore(g, "cannot make the store " + path + " (" + file.error() + ")");
+// The PC's time for an update is that of the store's operations as the game
+// has always counted them, however few system calls now do the work, so that
+// recordings keep their step boundaries: an open and a read; a write to mend a
+// store cut short and one for each field written; for a store the update
+// makes, its making and a second open too.
+void passOperations(Game& g, const StoreFile& file, int count) {
+    for (int done = file.operations(); done < count; ++done) g.pc.enter(g.pc.costs.storeAccess);
+}
+
+// A change to the store: given the store as it stands, the store as it
+// should be; nothing to leave it as it is.
+using StoreChange = std::function<std::optional<std::string>(const std::string& bytes)>;
+
+// Changes the store under its lock, against other copies of the game, with
+// one write. `change` sees a whole store: one cut short gets its missing
+// bytes from a fresh store, so that no field lies in a gap of zeros. With
+// `create`, a store that does not exist yet, or an empty file (a store whose
+// making never finished: it holds no player data), is made from a fresh
+// store, and appears at its name whole. `fieldWrites`: the writes the change
+// counts as. True when the change was written; a failure gives the store up
+// with one line.
+bool updateStore(Game& g, bool create, int fieldWrites, const StoreChange& change) {
+    const std::string& path = g.storePath;
+    const std::string fresh = newStoreContents();
+    StoreFile file(g.pc);
+    // Another turn when another copy made the store just before this one.
+    for (int turn = 0; turn < 4; ++turn) {
+        StoreFile::Status status = file.openForUpdate(path);
+        if (status == StoreFile::Status::Missing) {
+            if (const auto target = StoreFile::danglingLink(path)) {
+                giveUpStore(g, path + " is a link to " + *target +
+                                   ", which does not exist; it is left alone");
+                return false;
+            }
+            if (!create) return false;
+            const std::optional<std::string> made = change(fresh);
+            status = file.create(path, made.value_or(fresh));
+            if (status == StoreFile::Status::Exists) continue;  // saved into, under the lock
+            if (status != StoreFile::Status::Ok) {
+                giveUpStore(g, "cannot make the store " + path + " (" + file.error() + ")");
+                return false;
+            }
+            passOperations(g, file, 4 + (made ? fieldWrites : 0));
+            return made.has_value();
+        }
+        if (status == StoreFile::Status::Busy) {
+            // Only a copy stuck in the middle of its save holds the lock this long.
+            g.pc.messages.say("the store " + path + " is " + file.error() + "; this save is skipped");
             return false;
         }
-        status = file.open(path, StoreFile::Access::ReadWrite);
-    }
-    if (status != StoreFile::Status::Ok) {
-        giveUpStore(g, "cannot write the store " + path + " (" + file.error() + ")");
-        return false;
-    }
-    if (!file.lock()) {
-        // Only a copy stuck in the middle of its save holds the lock this long.
-        g.pc.messages.say("the store " + path + " is " + file.error() + "; this save is skipped");
-        return false;
-    }
-    const std::string fresh = newStoreContents();
-    bytes = file.read(1, fresh.size());
-    if (bytes.size() < kMagic.size() || bytes.compare(0, kMagic.size(), kMagic) != 0) {
-        giveUpStore(g, path + " is no longer a glorpak store; it is left alone");
-        return false;
-    }
-    // A store cut short (the disk filled up while it was made, say) gets its
-    // missing bytes from a fresh store, so that no field lies in a gap of zeros.
-    if (bytes.size() < fresh.size()) {
-        if (!file.write(static_cast<long>(bytes.size()) + 1, std::string_view(fresh).substr(bytes.size()))) {
+        if (status != StoreFile::Status::Ok) {
             giveUpStore(g, "cannot write the store " + path + " (" + file.error() + ")");
             return false;
         }
-        bytes += fresh.substr(bytes.size());
+        const std::optional<std::string> found = file.tryRead(1, fresh.size());
+        if (!found) {
+            giveUpStore(g, "cannot read the store " + path + " (" + file.error() + ")");
+            return false;
+        }
+        if (found->empty()) {
+            if (!create) return false;
+            const std::optional<std::string> made = change(fresh);
+            if (file.fill(path, made.value_or(fresh)) != StoreFile::Status::Ok) {
+                giveUpStore(g, "cannot make the store " + path + " (" + file.error() + ")");
+                return false;
+            }
+            passOperations(g, file, 4 + (made ? fieldWrites : 0));
+            return made.has_value();
+        }
+        if (found->size() < kMagic.size() || found->compare(0, kMagic.size(), kMagic) != 0) {
+            giveUpStore(g, path + " is no longer a glorpak store; it is left alone");
+            return false;
+        }
+        const std::string whole = *found + fresh.substr(found->size());
+        const std::optional<std::string> changed = change(whole);
+        const std::string wanted = changed.value_or(whole);
+        // One write, from the first byte that changes to the last, so that a
+        // program stopped in the middle of a save leaves the old store or the
+        // new one.
+        std::size_t first = 0, end = wanted.size();
+        while (first < found->size() && wanted[first] == (*found)[first]) ++first;
+        while (end > first && end <= found->size() && wanted[end - 1] == (*found)[end - 1]) --end;
+        if (end > first && !file.write(static_cast<long>(first) + 1,
+                                       std::string_view(wanted).substr(first, end - first))) {
+            giveUpStore(g, "cannot write the store " + path + " (" + file.error() + ")");
+            return false;
+        }
+        const int mend = found->size() < fresh.size() ? 1 : 0;
+        passOperations(g, file, 2 + mend + (changed ? fieldWrites : 0));
+        return changed.has_value();
     }
-    return true;
-}
-
-// Writes `text` at `position` of a store opened for an update.
-bool writeField(Game& g, StoreFile& file, long position, std::string_view text) {
-    if (file.write(position, text)) return true;
-    giveUpStore(g, "cannot write the store " + g.storePath + " (" + file.error() + ")");
+    giveUpStore(g, "cannot make the store " + path + " (made and taken away again and again)");
     return false;
 }
 
@@ -146,18 +190,36 @@ void findProgramFile(Game& g) {
     switch (file.open(path, StoreFile::Access::Read)) {
         case StoreFile::Status::Ok: break;
         case StoreFile::Status::Missing:
+            // Followed, a link that leads nowhere would have the store made
+            // wherever it points.
+            if (const auto target = StoreFile::danglingLink(path)) {
+                giveUpStore(g, path + " is a link to " + *target +
+                                   ", which does not exist; it is left alone");
+                return;
+            }
             g.pc.messages.say("no store at " + path +
                               " yet; playing without stored values until the first save makes it");
             return;
         default: giveUpStore(g, "cannot read the store " + path + " (" + file.error() + ")"); return;
     }
-    if (!isOurs(file)) {
+    const std::optional<std::string> start = file.tryRead(1, kMagic.size());
+    if (!start) {
+        giveUpStore(g, "cannot read the store " + path + " (" + file.error() + ")");
+        return;
+    }
+    // An empty file holds no player data: a store whose making never
+    // finished. It is made whole at the first save.
+    const bool empty = start->empty();
+    if (!empty && *start != kMagic) {
         giveUpStore(g, path + " is not a glorpak store; it is left alone");
         return;
     }
     // Found but not writable: like a read-only executable, nothing is read either.
     if (file.open(path, StoreFile::Access::ReadWrite) != StoreFile::Status::Ok) {
         giveUpStore(g, "cannot write the store " + path + " (" + file.error() + ")");
+    } else if (empty) {
+        g.pc.messages.say("the store " + path +
+                          " is empty; playing without stored values until the first save fills it");
     }
 }
 
@@ -170,11 +232,11 @@ void loadHighScore(Game& g) {
         if (g.highScore == 0) {
             // Blanked only if it still reads 0 under the lock: another copy may
             // have stored a score since it was read.
-            StoreFile file(g.pc);
-            std::string bytes;
-            if (openForUpdate(g, file, false, bytes) && storedHighScore(bytes) == 0) {
-                writeField(g, file, kHighScoreAt, std::string(kHighScoreBlankWidth, ' '));
-            }
+            updateStore(g, false, 1, [](const std::string& bytes) -> std::optional<std::string> {
+                if (storedHighScore(bytes) != 0) return std::nullopt;
+                return std::string(bytes).replace(kHighScoreAt - 1, kHighScoreBlankWidth,
+                                                  kHighScoreBlankWidth, ' ');
+            });
         }
     }
 }
@@ -204,29 +266,30 @@ void loadConfig(Game& g) {
 
 void saveConfig(Game& g) {
     if (g.programFileFound == 1) {
-        StoreFile file(g.pc);
-        std::string bytes;
-        if (openForUpdate(g, file, true, bytes) &&
-            writeField(g, file, kAdapterAt, fieldText(g.adapter, kAdapterWidth))) {
-            writeField(g, file, kSpeedLetterAt, g.speedLetter);
-        }
+        // Adapter and speed in one write, counted as the two it always was.
+        updateStore(g, true, 2, [&](const std::string& bytes) -> std::optional<std::string> {
+            std::string changed = bytes;
+            changed.replace(kAdapterAt - 1, kAdapterWidth, fieldText(g.adapter, kAdapterWidth));
+            changed.replace(kSpeedLetterAt - 1, g.speedLetter.size(), g.speedLetter);
+            return changed;
+        });
     }
 }
 
 void saveHighScore(Game& g) {
     if (g.programFileFound == 1) {
-        StoreFile file(g.pc);
-        std::string bytes;
-        if (!openForUpdate(g, file, true, bytes)) return;
         const int score = std::clamp(g.highScore, kLowestScore, kMaxScore);
-        const int stored = storedHighScore(bytes);
-        // A higher score that another copy of the game stored since this run
-        // last looked is never lowered; this run's own value is replaced.
-        const bool storedByAnother = g.highScoreSeen != stored;
-        if (storedByAnother && stored > score) return;
-        if (writeField(g, file, kHighScoreAt, fieldText(score, kHighScoreWidth))) {
-            g.highScoreSeen = score;
-        }
+        const bool saved =
+            updateStore(g, true, 1, [&](const std::string& bytes) -> std::optional<std::string> {
+                // A higher score that another copy of the game stored since this
+                // run last looked is never lowered; this run's own value is replaced.
+                const int stored = storedHighScore(bytes);
+                const bool storedByAnother = g.highScoreSeen != stored;
+                if (storedByAnother && stored > score) return std::nullopt;
+                return std::string(bytes).replace(kHighScoreAt - 1, kHighScoreWidth,
+                                                  fieldText(score, kHighScoreWidth));
+            });
+        if (saved) g.highScoreSeen = score;
     }
 }
 

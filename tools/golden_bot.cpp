@@ -48,43 +48,45 @@ constexpr int kInvaderHeight = 8;
 // What the player does and what the run must show before it stops.
 struct Plan {
     const char* name;
-    int adapter;                // 0 CGA, 1 EGA, 2 VGA
-    const char* speed;          // "s", "m", "f"
+    int adapter;        // 0 CGA, 1 EGA, 2 VGA
+    const char* speed;  // "s", "m", "f"
     std::uint64_t seed;
     std::int64_t startTimeOfDayNs;
-    const char* arguments;      // the game's own command line
+    const char* arguments;  // the game's own command line
     int players;
-    double watchDemoSeconds;    // the demonstration game is watched this long first
+    double watchDemoSeconds;      // the demonstration game is watched this long first
     double carelessAfterSeconds;  // from this long into a turn, bombs are sought instead of dodged
     bool carelessOnlyAfterMysteryHit;
-    bool mouseAfterFirstLoss;   // plays with the mouse once a Base has been lost
-    bool toggleSound;           // switches the sound off and on again during play
-    bool quitWhenDone;          // ends the game with Q once the goals are met
+    bool mouseAfterFirstLoss;  // plays with the mouse once a Base has been lost
+    bool toggleSound;          // switches the sound off and on again during play
+    bool quitWhenDone;         // ends the game with Q once the goals are met
     // Goals.
     int needWavesCleared;
     bool needBonus, needMysteryHit, needTurns, needGameOver;
     int needLostBases;
-    double maxSeconds;          // a plan that has not reached its goals by then fails
+    double maxSeconds;  // a plan that has not reached its goals by then fails
 };
 
-constexpr std::int64_t hms(int h, int m, int s) { return (std::int64_t{h} * 3600 + m * 60 + s) * kNs; }
+constexpr std::int64_t hms(int h, int m, int s) {
+    return (std::int64_t{h} * 3600 + m * 60 + s) * kNs;
+}
 
 const Plan kPlans[] = {
     // One player, well played: two cleared waves and the bonus base, then
     // Bases lost once the player stops dodging.
-    {"vga", 2, "m", 20240611, hms(9, 30, 0), "", 1, 0, 150, false, false, false, false,
-     2, true, false, false, false, 2, 420},
+    {"vga", 2,     "m",   20240611, hms(9, 30, 0), "",    1,     0,     150, false,
+     false, false, false, 2,        true,          false, false, false, 2,   420},
     // Two players taking turns, the MysteryShip hit, until both are out.
-    {"ega", 1, "f", 77, hms(21, 5, 17), "2", 2, 0, 15, true, false, false, false,
-     0, false, true, true, true, 3, 420},
+    {"ega", 1,     "f",   77, hms(21, 5, 17), "2",  2,    0,    15, true,
+     false, false, false, 0,  false,          true, true, true, 3,  420},
     // The demonstration game first; then one player, the MysteryShip hit, the
     // mouse after the first lost Base, the sound off and on, the game ended with Q.
-    {"cga", 0, "s", 4242, hms(0, 0, 5), "", 1, 12, 40, false, true, true, true,
-     0, false, true, false, true, 1, 420},
+    {"cga", 0,    "s",  4242, hms(0, 0, 5), "",   1,     12,   40, false,
+     true,  true, true, 0,    false,        true, false, true, 1,  420},
 };
 
 class Bot : public Host {
-public:
+  public:
     Bot(Game& g, const Plan& plan, bool trace) : g_(g), plan_(plan), trace_(trace) {}
 
     void frame(Pc& pc) override {
@@ -95,10 +97,12 @@ public:
         if (trace_ && now_ / (kNs / 2) != lastTrace_) {
             lastTrace_ = now_ / (kNs / 2);
             const Formation& f = g_.formation;
-            std::fprintf(stderr, "%7.2f p%d lives %d/%d score %d killed %d origin %d,%d base %d shot %d,%d myst %d@%d\n",
-                         static_cast<double>(now_) / kNs, g_.currentPlayer, g_.lives, g_.playerSlot.lives, g_.score,
-                         g_.invadersKilled, f.originX, f.originY, g_.baseX, g_.shotReady, g_.shotY, g_.mysteryActive,
-                         g_.mysteryX);
+            std::fprintf(stderr,
+                         "%7.2f p%d lives %d/%d score %d killed %d origin %d,%d base %d shot %d,%d "
+                         "myst %d@%d\n",
+                         static_cast<double>(now_) / kNs, g_.currentPlayer, g_.lives,
+                         g_.playerSlot.lives, g_.score, g_.invadersKilled, f.originX, f.originY,
+                         g_.baseX, g_.shotReady, g_.shotY, g_.mysteryActive, g_.mysteryX);
         }
         if (releaseSpace_) {
             send(kSpace | kBreak);
@@ -116,7 +120,8 @@ public:
         if (endAt_ && now_ >= *endAt_) stop(pc);
         if (now_ > static_cast<std::int64_t>(plan_.maxSeconds * kNs)) {
             report(stderr);
-            std::fprintf(stderr, "golden bot: the plan '%s' did not reach its goals in time\n", plan_.name);
+            std::fprintf(stderr, "golden bot: the plan '%s' did not reach its goals in time\n",
+                         plan_.name);
             failed_ = true;
             stop(pc);
         }
@@ -128,15 +133,18 @@ public:
     std::int64_t endedAt() const { return now_; }
 
     void report(std::FILE* out) const {
-        std::fprintf(out,
-                     "%s: invaders hit %d (%d with the mouse), bombs %s, shield hole %s, Bases lost %d, "
-                     "MysteryShip seen %s, hit %d, waves cleared %d, bonus %s, turn changes %d, game over %s, "
-                     "best score %d\n",
-                     plan_.name, hits_, mouseHits_, yes(bombSeen_), yes(shieldHole_), lostBases_, yes(mysterySeen_),
-                     mysteryHits_, wavesCleared_, yes(bonus_), turnChanges_, yes(gameOver_), bestScore_);
+        std::fprintf(
+            out,
+            "%s: invaders hit %d (%d with the mouse), bombs %s, shield hole %s, Bases lost %d, "
+            "MysteryShip seen %s, hit %d, waves cleared %d, bonus %s, turn changes %d, game over "
+            "%s, "
+            "best score %d\n",
+            plan_.name, hits_, mouseHits_, yes(bombSeen_), yes(shieldHole_), lostBases_,
+            yes(mysterySeen_), mysteryHits_, wavesCleared_, yes(bonus_), turnChanges_,
+            yes(gameOver_), bestScore_);
     }
 
-private:
+  private:
     static const char* yes(bool b) { return b ? "yes" : "no"; }
 
     bool gameRunning() const { return g_.demoMode == 0 && g_.lives > 0; }
@@ -162,7 +170,9 @@ private:
     [[noreturn]] void stop(Pc&) { throw HostEnded{HostEnded::Reason::WindowClosed}; }
 
     // --- what happened so far, seen at host frames ---
-    int livesOf(int player) const { return player == g_.currentPlayer ? g_.lives : g_.playerSlot.lives; }
+    int livesOf(int player) const {
+        return player == g_.currentPlayer ? g_.lives : g_.playerSlot.lives;
+    }
 
     int litShieldPixels(const Pc& pc) const {
         const std::uint8_t* frame = pc.display.frame();
@@ -170,7 +180,8 @@ private:
         for (int k = 0; k < 4; ++k) {
             const int x0 = 32 + 70 * k;
             for (int y = kShieldY; y < kShieldY + kShieldHeight; ++y) {
-                for (int x = x0; x < x0 + kShieldWidth; ++x) lit += frame[y * Display::kWidth + x] != 0;
+                for (int x = x0; x < x0 + kShieldWidth; ++x)
+                    lit += frame[y * Display::kWidth + x] != 0;
             }
         }
         return lit;
@@ -216,29 +227,33 @@ private:
             if (g_.currentPlayer == p.player && g_.bonusAwarded == 1 && p.bonus == 0) bonus_ = true;
             const int gained = g_.score - p.score;
             if (p.mystery == 1 && g_.mysteryActive == 0 && g_.currentPlayer == p.player &&
-                (gained == 50 || gained == 100 || gained == 125 || gained == 150 || gained == 300)) {
+                (gained == 50 || gained == 100 || gained == 125 || gained == 150 ||
+                 gained == 300)) {
                 ++mysteryHits_;
             }
             if (g_.invadersKilled < p.killed) intactShields_ = 0;
         }
         // Fresh shields are the most lit the shields ever are in a wave; a few
         // pixels fewer later on is a hole (bombs or the Base's own missile).
-        if (g_.invadersKilled == 0 || intactShields_ == 0) intactShields_ = std::max(intactShields_, lit);
+        if (g_.invadersKilled == 0 || intactShields_ == 0)
+            intactShields_ = std::max(intactShields_, lit);
         const Formation& f = g_.formation;
         const bool invadersAbove = f.originY + f.rowY[f.bottomRow] + kInvaderHeight < kShieldY;
         if (intactShields_ > 0 && lit + 3 <= intactShields_ && invadersAbove) shieldHole_ = true;
         if (!turnStart_) turnStart_ = now_;
         if (trace_) {
-            std::string line = "    t " + std::to_string(now_ / 1000000) + " base " + std::to_string(g_.baseX) + " held " +
-                               std::to_string(held_) + " bombs";
+            std::string line = "    t " + std::to_string(now_ / 1000000) + " base " +
+                               std::to_string(g_.baseX) + " held " + std::to_string(held_) +
+                               " bombs";
             for (int c = 1; c <= kColumns; ++c) {
-                if (g_.bombActive[c] == 1) line += " " + std::to_string(g_.bombX[c]) + "," + std::to_string(g_.bombY[c]);
+                if (g_.bombActive[c] == 1)
+                    line += " " + std::to_string(g_.bombX[c]) + "," + std::to_string(g_.bombY[c]);
             }
             history_.push_back(line + "\n");
             if (history_.size() > 250) history_.erase(history_.begin());
         }
-        prev_ = Snapshot{g_.currentPlayer, g_.lives, g_.playerSlot.lives, g_.invadersKilled, g_.bonusAwarded,
-                         g_.score, g_.mysteryActive};
+        prev_ = Snapshot{g_.currentPlayer, g_.lives, g_.playerSlot.lives, g_.invadersKilled,
+                         g_.bonusAwarded,  g_.score, g_.mysteryActive};
     }
 
     // --- sending input ---
@@ -255,7 +270,8 @@ private:
     void hold(int direction) {  // -1 left, 0 none, +1 right
         // The game forgets held keys when a turn starts (its flags are
         // cleared): press again what it no longer knows is held.
-        const bool forgotten = held_ != 0 && g_.keyFlags.arrowsHeld == 0 && now_ - heldSince_ > kNs / 20;
+        const bool forgotten =
+            held_ != 0 && g_.keyFlags.arrowsHeld == 0 && now_ - heldSince_ > kNs / 20;
         if (direction == held_ && !forgotten) return;
         heldSince_ = now_;
         if (held_ == 1) sendExtended(kRight | kBreak);
@@ -290,7 +306,8 @@ private:
         }
         if (g_.demoMode == 1 && g_.lives > 0) {
             // The demonstration game: any key ends it once it has been watched.
-            if (demoSince_ && now_ - *demoSince_ >= static_cast<std::int64_t>(plan_.watchDemoSeconds * kNs) &&
+            if (demoSince_ &&
+                now_ - *demoSince_ >= static_cast<std::int64_t>(plan_.watchDemoSeconds * kNs) &&
                 sinceLastTap) {
                 demoWatched_ = true;
                 tap(kX);
@@ -325,7 +342,9 @@ private:
         return out;
     }
 
-    static bool overlaps(const Bomb& b, int baseX) { return b.x + 1 >= baseX - 2 && b.x <= baseX + kBaseWidth + 1; }
+    static bool overlaps(const Bomb& b, int baseX) {
+        return b.x + 1 >= baseX - 2 && b.x <= baseX + kBaseWidth + 1;
+    }
 
     // March cells the Base needs to move by `pixels`.
     int cellsFor(int pixels) const {
@@ -354,7 +373,9 @@ private:
     }
 
     // Cells of the march the missile needs to climb from the Base to y.
-    int flightCells(int y) const { return std::max(0, kLaunchY - y) / std::max<int>(1, g_.shotStep); }
+    int flightCells(int y) const {
+        return std::max(0, kLaunchY - y) / std::max<int>(1, g_.shotStep);
+    }
 
     int liveCells() const {
         const Formation& f = g_.formation;
@@ -379,8 +400,8 @@ private:
         // sweep moves the Formation on (turning and dropping at the sides).
         int originX = f.originX, originY = f.originY, step = f.marchStep;
         int column = f.sweepColumn, sweepRow = f.sweepRow;
-        const bool inSweep = sweepRow >= f.topRow && sweepRow <= f.bottomRow && column >= f.leftColumn &&
-                             column <= f.rightColumn;
+        const bool inSweep = sweepRow >= f.topRow && sweepRow <= f.bottomRow &&
+                             column >= f.leftColumn && column <= f.rightColumn;
         if (!inSweep) {
             column = f.rightColumn;
             sweepRow = f.topRow;
@@ -413,7 +434,8 @@ private:
         }
         const int x = drawnX + f.columnX[c];
         if (x + 2 < kBaseMinX || x > kBaseMaxX + 6) return std::nullopt;
-        return std::clamp(x, kBaseMinX, kBaseMaxX);  // the missile leaves at baseX + 6, the invader's middle
+        return std::clamp(x, kBaseMinX,
+                          kBaseMaxX);  // the missile leaves at baseX + 6, the invader's middle
     }
 
     // The MysteryShip: where the Base would fire from `later` cells from now
@@ -454,14 +476,16 @@ private:
         // once nothing but lost Bases or the game's end is missing.
         const bool mysteryFirst = plan_.carelessOnlyAfterMysteryHit && mysteryHits_ == 0;
         const bool wantsLosses = lostBases_ < plan_.needLostBases;
-        const bool careful = !(wantsLosses && turnSeconds >= plan_.carelessAfterSeconds && !mysteryFirst) &&
-                             !goalsMetButLosses();
+        const bool careful =
+            !(wantsLosses && turnSeconds >= plan_.carelessAfterSeconds && !mysteryFirst) &&
+            !goalsMetButLosses();
         if (plan_.mouseAfterFirstLoss && lostBases_ > 0 && !usingMouse_) {
             hold(0);
             usingMouse_ = true;
             return;
         }
-        if (plan_.toggleSound && soundToggles_ < 2 && hits_ >= 8 + 10 * soundToggles_ && held_ == 0) {
+        if (plan_.toggleSound && soundToggles_ < 2 && hits_ >= 8 + 10 * soundToggles_ &&
+            held_ == 0) {
             tap(kS);
             ++soundToggles_;
             return;
@@ -474,7 +498,8 @@ private:
         const std::vector<Bomb> bombs = careful ? fallingBombs() : std::vector<Bomb>{};
         // Out of the way of a bomb about to land: the nearest place that is safe.
         bool threatened = false;
-        for (const Bomb& b : bombs) threatened = threatened || (overlaps(b, x) && b.cellsToImpact < 150);
+        for (const Bomb& b : bombs)
+            threatened = threatened || (overlaps(b, x) && b.cellsToImpact < 150);
         std::optional<int> goal;
         bool aimed = false;  // the goal is a place to fire from
         if (threatened) {
@@ -499,7 +524,9 @@ private:
         if (threatened && !goal) {
             // Nowhere is safe: away from the nearest bomb all the same.
             for (const Bomb& b : bombs) {
-                if (overlaps(b, x)) goal = std::clamp(b.x + 1 > x + kBaseWidth / 2 ? x - 30 : x + 30, kBaseMinX, kBaseMaxX);
+                if (overlaps(b, x))
+                    goal = std::clamp(b.x + 1 > x + kBaseWidth / 2 ? x - 30 : x + 30, kBaseMinX,
+                                      kBaseMaxX);
             }
         }
         if (!goal) {
@@ -518,8 +545,9 @@ private:
         // fewer than 40 are down) until one has come, unless the Formation is low.
         const Formation& f = g_.formation;
         const bool formationLow = 16 * f.bottomRow + f.originY > 165;
-        const bool waitForShip = plan_.needMysteryHit && mysteryHits_ == 0 &&
-                                 (g_.mysteryActive == 1 || (g_.invadersKilled >= 30 && !formationLow));
+        const bool waitForShip =
+            plan_.needMysteryHit && mysteryHits_ == 0 &&
+            (g_.mysteryActive == 1 || (g_.invadersKilled >= 30 && !formationLow));
         if (waitForShip && !goal) {
             goal = x;
             aimed = false;
@@ -595,8 +623,10 @@ private:
     // What was seen.
     std::optional<Snapshot> prev_;
     bool hadGame_ = false, gameOver_ = false, demoWatched_ = false;
-    bool bombSeen_ = false, shieldHole_ = false, mysterySeen_ = false, bonus_ = false, inWavePause_ = false;
-    int hits_ = 0, lostBases_ = 0, mysteryHits_ = 0, wavesCleared_ = 0, turnChanges_ = 0, soundToggles_ = 0;
+    bool bombSeen_ = false, shieldHole_ = false, mysterySeen_ = false, bonus_ = false,
+         inWavePause_ = false;
+    int hits_ = 0, lostBases_ = 0, mysteryHits_ = 0, wavesCleared_ = 0, turnChanges_ = 0,
+        soundToggles_ = 0;
     int bestScore_ = 0, intactShields_ = 0, mouseHits_ = 0;
 };
 
@@ -642,4 +672,6 @@ int run(std::vector<std::string> args) {
 }  // namespace
 }  // namespace glorpak
 
-int main(int argc, char** argv) { return glorpak::run(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+    return glorpak::run(std::vector<std::string>(argv + 1, argv + argc));
+}

@@ -5,13 +5,16 @@
 #   tools/setup.sh [run]    building and playing (make run): the default
 #   tools/setup.sh package  that, and building the Debian package (make package)
 #   tools/setup.sh test     all of the above, and everything the tests use (make test)
+#   tools/setup.sh --list SET   prints the packages of a set, installs nothing
 #
 # Each set adds to the one before it; a new tool of the tests goes in TEST only,
 # so that someone who only plays never installs it. (seabios is not here: it is
 # needed only to regenerate the committed fonts, see tools/gen_fonts.py.)
 set -eu
 
-RUN="make cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev"
+# The compiler and build tools, and the libraries the program is built with
+# (nlohmann-json is header only: the package does not depend on it).
+RUN="make cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev"
 
 # dpkg-shlibdeps and dpkg-buildflags (dpkg-dev), and file, which CPack uses to
 # find the programs to strip and to read the dependencies of.
@@ -19,24 +22,36 @@ PACKAGE="dpkg-dev file"
 
 # The test programs and benchmarks; the window tests (a virtual X server, a
 # window manager, key presses, screen grabs); the fuzzers (clang, libFuzzer);
-# the scripts (python3, time); the checks of the installed files and the
-# package (validators, lintian, the manual page renderer).
+# the scripts (python3, time); libraries only tests use; the checks of the
+# installed files and the package (validators, lintian, the manual page
+# renderer). A library the program itself comes to need moves up to RUN
+# (a test of make package's build checks that RUN has all it uses).
 TEST="libgtest-dev libbenchmark-dev \
 xvfb xdotool x11-apps openbox imagemagick \
 clang libclang-rt-14-dev \
 python3 time \
-nlohmann-json3-dev libcli11-dev libtomlplusplus-dev \
+libcli11-dev libtomlplusplus-dev \
 desktop-file-utils appstream lintian groff-base man-db"
 
+list=no
+if [ "${1:-}" = "--list" ]; then
+    list=yes
+    shift
+fi
 case "${1:-run}" in
     run) PACKAGES="$RUN" ;;
     package) PACKAGES="$RUN $PACKAGE" ;;
     test) PACKAGES="$RUN $PACKAGE $TEST" ;;
     *)
-        echo "usage: tools/setup.sh [run|package|test]" >&2
+        echo "usage: tools/setup.sh [--list] [run|package|test]" >&2
         exit 2
         ;;
 esac
+
+if [ "$list" = yes ]; then
+    echo $PACKAGES | tr ' ' '\n'
+    exit 0
+fi
 
 missing=""
 for p in $PACKAGES; do

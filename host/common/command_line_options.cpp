@@ -1,8 +1,8 @@
 #include "host/common/command_line_options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -13,171 +13,134 @@ namespace glorpak {
 
 namespace {
 
-// What a handler learns besides its value.
-struct Parsing {
-    RunOptions& options;
-    ParsedCommandLine& result;
-    std::vector<std::string> given;  // the options seen, for the checks at the end
-};
+using Text = const std::string&;
 
+// One option: its name, its value's placeholder (none for a switch), its line
+// of help, what a refused value is told it needs, and how its value lands in
+// the result (false: a value it refuses).
 struct OptionRule {
     const char* name;
-    const char* value;  // nullptr: a switch without a value
+    const char* value;
     const char* help;
-    // Returns an error message for a bad value, or an empty string.
-    std::function<std::string(Parsing&, const std::string&)> apply;
+    const char* needs;
+    bool (*apply)(ParsedCommandLine&, Text);
 };
 
-std::optional<double> parsePositiveReal(const std::string& text) {
-    if (text.empty()) return std::nullopt;
+bool set(auto& field, const auto& value) {
+    field = value;
+    return true;
+}
+
+// The value of `read`, stored in `field` when there is one.
+template <typename T, typename U>
+bool store(std::optional<T>& field, const std::optional<U>& read) {
+    if (read) field = static_cast<T>(*read);
+    return read.has_value();
+}
+
+// The place of `value` among `choices`.
+std::optional<int> choice(Text value, std::initializer_list<std::string_view> choices) {
+    const auto at = std::find(choices.begin(), choices.end(), value);
+    if (at == choices.end()) return std::nullopt;
+    return static_cast<int>(at - choices.begin());
+}
+
+std::optional<double> percentage(Text text) {
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+    if (text.empty() || end != text.c_str() + text.size() || !(value >= 1 && value <= 10000))
+        return std::nullopt;
     return value;
 }
 
-const std::vector<OptionRule>& optionRules() {
-    static const std::vector<OptionRule> rules = {
-        {"--headless", nullptr, "run without a window, as fast as the machine allows",
-         [](Parsing& p, const std::string&) {
-             p.options.headless = true;
-             return std::string();
-         }},
-        {"--script", "FILE", "carry out the timed commands of FILE (input, screenshot, dump, state, quit)",
-         [](Parsing& p, const std::string& v) {
-             p.options.scriptPath = v;
-             return std::string();
-         }},
-        {"--until", "SECONDS", "end the run after SECONDS of virtual time",
-         [](Parsing& p, const std::string& v) {
-             const auto ns = parseSeconds(v);
-             if (!ns) return "--until needs seconds such as 90 or 12.5, not '" + v + "'";
-             p.options.untilSeconds = static_cast<double>(*ns) / 1e9;
-             return std::string();
-         }},
-        {"--seed", "N", "seed of the random source (headless default 1)",
-         [](Parsing& p, const std::string& v) {
-             const auto seed = parseUnsigned(v);
-             if (!seed) return "--seed needs a whole number from 0 to 18446744073709551615, not '" + v + "'";
-             p.options.seed = *seed;
-             return std::string();
-         }},
-        {"--start-time", "HH:MM:SS", "the time of day the PC's clock starts at (headless default 12:00:00)",
-         [](Parsing& p, const std::string& v) {
-             const auto ns = parseTimeOfDay(v);
-             if (!ns) return "--start-time needs a time of day HH:MM:SS, not '" + v + "'";
-             p.options.startTimeOfDayNs = *ns;
-             return std::string();
-         }},
-        {"--adapter", "cga|ega|vga", "use this display adapter for this run (not stored)",
-         [](Parsing& p, const std::string& v) {
-             if (v == "cga") p.options.adapter = 0;
-             else if (v == "ega") p.options.adapter = 1;
-             else if (v == "vga") p.options.adapter = 2;
-             else return "--adapter needs cga, ega or vga, not '" + v + "'";
-             return std::string();
-         }},
-        {"--speed", "slow|medium|fast", "use this speed for this run (not stored)",
-         [](Parsing& p, const std::string& v) {
-             if (v == "slow") p.options.speedLetter = "s";
-             else if (v == "medium") p.options.speedLetter = "m";
-             else if (v == "fast") p.options.speedLetter = "f";
-             else return "--speed needs slow, medium or fast, not '" + v + "'";
-             return std::string();
-         }},
-        {"--store", "FILE", "keep the high score and configuration in FILE",
-         [](Parsing& p, const std::string& v) {
-             p.options.storePath = v;
-             return std::string();
-         }},
-        {"--wav", "FILE", "write the run's sound to FILE (16-bit mono 48 kHz; headless)",
-         [](Parsing& p, const std::string& v) {
-             p.options.wavPath = v;
-             return std::string();
-         }},
-        {"--record", "FILE", "record the run's set-up and input to FILE",
-         [](Parsing& p, const std::string& v) {
-             p.options.recordPath = v;
-             return std::string();
-         }},
-        {"--replay", "FILE", "play back a recorded run exactly",
-         [](Parsing& p, const std::string& v) {
-             p.options.replayPath = v;
-             return std::string();
-         }},
-        {"--cpu", "PERCENT", "speed of the emulated PC's work, in percent (default 100)",
-         [](Parsing& p, const std::string& v) {
-             const auto percent = parsePositiveReal(v);
-             if (!percent || *percent < 1 || *percent > 10000) {
-                 return "--cpu needs a percentage from 1 to 10000, not '" + v + "'";
-             }
-             p.options.cpuPercent = *percent;
-             return std::string();
-         }},
-        {"--no-mouse", nullptr, "run as if no mouse driver were installed",
-         [](Parsing& p, const std::string&) {
-             p.options.noMouse = true;
-             return std::string();
-         }},
-        {"--fullscreen", nullptr, "start in full screen (window)",
-         [](Parsing& p, const std::string&) {
-             p.options.fullscreen = true;
-             return std::string();
-         }},
-        {"--scale", "N", "window size: N times the picture (window)",
-         [](Parsing& p, const std::string& v) {
-             const auto scale = parseInteger(v, 1, 16);
-             if (!scale) return "--scale needs a whole number from 1 to 16, not '" + v + "'";
-             p.options.scale = static_cast<int>(*scale);
-             return std::string();
-         }},
-        {"--no-aspect", nullptr, "show square pixels instead of the 4:3 shape (window)",
-         [](Parsing& p, const std::string&) {
-             p.options.noAspect = true;
-             return std::string();
-         }},
-        {"--latency-log", "FILE", "log the delay from each key event to the picture (window)",
-         [](Parsing& p, const std::string& v) {
-             p.options.latencyLogPath = v;
-             return std::string();
-         }},
-        {"--help", nullptr, "show this help and end",
-         [](Parsing& p, const std::string&) {
-             p.result.help = true;
-             return std::string();
-         }},
-        {"--version", nullptr, "show the version and end",
-         [](Parsing& p, const std::string&) {
-             p.result.version = true;
-             return std::string();
-         }},
-    };
-    return rules;
-}
-
-const OptionRule* findRule(std::string_view name) {
-    for (const OptionRule& rule : optionRules()) {
-        if (name == rule.name) return &rule;
-    }
-    return nullptr;
-}
-
-bool wasGiven(const Parsing& p, std::string_view name) {
-    for (const std::string& g : p.given) {
-        if (g == name) return true;
-    }
-    return false;
-}
+// The table every option is read by, and --help lists, in this order.
+constexpr OptionRule kRules[] = {
+    {"--headless", nullptr, "run without a window, as fast as the machine allows", nullptr,
+     [](ParsedCommandLine& r, Text) { return set(r.options.headless, true); }},
+    {"--script", "FILE",
+     "carry out the timed commands of FILE (input, screenshot, dump, state, quit)", nullptr,
+     [](ParsedCommandLine& r, Text v) { return set(r.options.scriptPath, v); }},
+    {"--until", "SECONDS", "end the run after SECONDS of virtual time",
+     "seconds such as 90 or 12.5",
+     [](ParsedCommandLine& r, Text v) {
+         const auto ns = parseSeconds(v);
+         if (ns) r.options.untilSeconds = static_cast<double>(*ns) / 1e9;
+         return ns.has_value();
+     }},
+    {"--seed", "N", "seed of the random source (headless default 1)",
+     "a whole number from 0 to 18446744073709551615",
+     [](ParsedCommandLine& r, Text v) { return store(r.options.seed, parseUnsigned(v)); }},
+    {"--start-time", "HH:MM:SS",
+     "the time of day the PC's clock starts at (headless default 12:00:00)",
+     "a time of day HH:MM:SS",
+     [](ParsedCommandLine& r, Text v) {
+         return store(r.options.startTimeOfDayNs, parseTimeOfDay(v));
+     }},
+    {"--adapter", "cga|ega|vga", "use this display adapter for this run (not stored)",
+     "cga, ega or vga",
+     [](ParsedCommandLine& r, Text v) {
+         return store(r.options.adapter, choice(v, {"cga", "ega", "vga"}));
+     }},
+    {"--speed", "slow|medium|fast", "use this speed for this run (not stored)",
+     "slow, medium or fast",
+     [](ParsedCommandLine& r, Text v) {
+         // The speed letter is the word's first.
+         const bool known = choice(v, {"slow", "medium", "fast"}).has_value();
+         if (known) r.options.speedLetter = v.substr(0, 1);
+         return known;
+     }},
+    {"--store", "FILE", "keep the high score and configuration in FILE", nullptr,
+     [](ParsedCommandLine& r, Text v) { return set(r.options.storePath, v); }},
+    {"--wav", "FILE", "write the run's sound to FILE (16-bit mono 48 kHz; headless)", nullptr,
+     [](ParsedCommandLine& r, Text v) { return set(r.options.wavPath, v); }},
+    {"--record", "FILE", "record the run's set-up and input to FILE", nullptr,
+     [](ParsedCommandLine& r, Text v) { return set(r.options.recordPath, v); }},
+    {"--replay", "FILE", "play back a recorded run exactly", nullptr,
+     [](ParsedCommandLine& r, Text v) { return set(r.options.replayPath, v); }},
+    {"--cpu", "PERCENT", "speed of the emulated PC's work, in percent (default 100)",
+     "a percentage from 1 to 10000",
+     [](ParsedCommandLine& r, Text v) {
+         const auto percent = percentage(v);
+         if (percent) r.options.cpuPercent = *percent;
+         return percent.has_value();
+     }},
+    {"--no-mouse", nullptr, "run as if no mouse driver were installed", nullptr,
+     [](ParsedCommandLine& r, Text) { return set(r.options.noMouse, true); }},
+    {"--fullscreen", nullptr, "start in full screen (window)", nullptr,
+     [](ParsedCommandLine& r, Text) { return set(r.options.fullscreen, true); }},
+    {"--scale", "N", "window size: N times the picture (window)", "a whole number from 1 to 16",
+     [](ParsedCommandLine& r, Text v) {
+         const auto scale = parseInteger(v, 1, 16);
+         if (scale) r.options.scale = static_cast<int>(*scale);
+         return scale.has_value();
+     }},
+    {"--no-aspect", nullptr, "show square pixels instead of the 4:3 shape (window)", nullptr,
+     [](ParsedCommandLine& r, Text) { return set(r.options.noAspect, true); }},
+    {"--volume", "PERCENT", "sound volume from 0 (silent) to 100 (default 100)",
+     "a whole number from 0 to 100",
+     [](ParsedCommandLine& r, Text v) { return store(r.options.volume, parseInteger(v, 0, 100)); }},
+    {"--speaker", "clean|pc",
+     "the sound's speaker: clean square waves (default) or a small PC speaker", "clean or pc",
+     [](ParsedCommandLine& r, Text v) { return store(r.options.speaker, speakerModelNamed(v)); }},
+    {"--latency-log", "FILE", "log the delay from each key event to the picture (window)", nullptr,
+     [](ParsedCommandLine& r, Text v) { return set(r.options.latencyLogPath, v); }},
+    {"--help", nullptr, "show this help and end", nullptr,
+     [](ParsedCommandLine& r, Text) { return set(r.help, true); }},
+    {"--version", nullptr, "show the version and end", nullptr,
+     [](ParsedCommandLine& r, Text) { return set(r.version, true); }},
+};
 
 // Options that cannot go together; the first conflict found, or "".
-std::string checkCombinations(const Parsing& p) {
-    const RunOptions& o = p.options;
+std::string checkCombinations(const RunOptions& o, const std::vector<std::string_view>& given) {
+    auto wasGiven = [&given](std::string_view name) {
+        return std::find(given.begin(), given.end(), name) != given.end();
+    };
     if (!o.replayPath.empty()) {
         // The recording fixes everything that decides the run.
-        for (const char* fixed : {"--seed", "--start-time", "--adapter", "--speed", "--cpu", "--no-mouse", "--store"}) {
-            if (wasGiven(p, fixed)) {
+        for (const char* fixed :
+             {"--seed", "--start-time", "--adapter", "--speed", "--cpu", "--no-mouse", "--store"}) {
+            if (wasGiven(fixed))
                 return std::string(fixed) + " cannot be used with --replay: the recording fixes it";
-            }
         }
         if (!o.gameArguments.empty()) {
             return "the game's command line cannot be given with --replay: the recording fixes it";
@@ -186,8 +149,9 @@ std::string checkCombinations(const Parsing& p) {
     }
     if (o.headless) {
         for (const char* windowOnly : {"--fullscreen", "--scale", "--no-aspect", "--latency-log"}) {
-            if (wasGiven(p, windowOnly)) {
-                return std::string(windowOnly) + " is an option of the window and cannot be used with --headless";
+            if (wasGiven(windowOnly)) {
+                return std::string(windowOnly) +
+                       " is an option of the window and cannot be used with --headless";
             }
         }
     } else if (!o.wavPath.empty()) {
@@ -196,95 +160,69 @@ std::string checkCombinations(const Parsing& p) {
     return {};
 }
 
-}  // namespace
-
-namespace {
-
-ParsedCommandLine parseWords(const std::vector<std::string>& arguments) {
-    ParsedCommandLine result;
-    Parsing p{result.options, result, {}};
-    std::vector<std::string> gameWords;
-    bool optionsEnded = false;
-
+// The first fault of the command line, or "" with the result filled in.
+std::string parseWords(const std::vector<std::string>& arguments, ParsedCommandLine& result) {
+    std::vector<std::string_view> given;
+    std::string gameWords;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& word = arguments[i];
-        // A word that is not an option, including a negative number, is the game's.
-        const bool looksLikeOption =
-            word.size() > 1 && word[0] == '-' && !(word[1] >= '0' && word[1] <= '9') && word[1] != '.';
-        if (optionsEnded || !looksLikeOption) {
-            gameWords.push_back(word);
-            continue;
-        }
-        if (word == "--") {
-            optionsEnded = true;
+        // A word that is not an option, a negative number included, is the game's;
+        // so is every word after "--".
+        const bool option = word.size() > 1 && word[0] == '-' &&
+                            !(word[1] >= '0' && word[1] <= '9') && word[1] != '.';
+        if (!option || word == "--") {
+            const auto first =
+                arguments.begin() + static_cast<std::ptrdiff_t>(i + (option ? 1 : 0));
+            const auto last = option ? arguments.end() : first + 1;
+            for (auto w = first; w != last; ++w) gameWords += (gameWords.empty() ? "" : " ") + *w;
+            if (option) break;
             continue;
         }
         std::string name = word == "-h" ? "--help" : word;
-        std::optional<std::string> inlineValue;
+        std::optional<std::string> value;
         if (const auto eq = name.find('='); eq != std::string::npos && name.starts_with("--")) {
-            inlineValue = name.substr(eq + 1);
+            value = name.substr(eq + 1);
             name.resize(eq);
         }
-        const OptionRule* rule = findRule(name);
-        if (rule == nullptr) {
-            result.error = "unknown option '" + word + "'";
-            return result;
-        }
-        std::string value;
-        if (rule->value != nullptr) {
-            if (inlineValue) {
-                value = *inlineValue;
-            } else if (i + 1 < arguments.size()) {
-                value = arguments[++i];
-            } else {
-                result.error = name + " needs a value " + rule->value;
-                return result;
-            }
-            if (value.empty()) {
-                result.error = name + " needs a value " + rule->value;
-                return result;
-            }
-        } else if (inlineValue) {
-            result.error = name + " takes no value";
-            return result;
-        }
-        if (std::string error = rule->apply(p, value); !error.empty()) {
-            result.error = error;
-            return result;
-        }
-        p.given.push_back(name);
+        const auto rule = std::find_if(std::begin(kRules), std::end(kRules),
+                                       [&](const OptionRule& r) { return name == r.name; });
+        if (rule == std::end(kRules)) return "unknown option '" + word + "'";
+        if (rule->value == nullptr && value) return name + " takes no value";
+        if (rule->value != nullptr && !value && i + 1 < arguments.size()) value = arguments[++i];
+        if (rule->value != nullptr && (!value || value->empty()))
+            return name + " needs a value " + rule->value;
+        if (!rule->apply(result, value.value_or("")))
+            return name + " needs " + rule->needs + ", not '" + *value + "'";
+        given.push_back(rule->name);
     }
-
-    for (const std::string& w : gameWords) {
-        if (!result.options.gameArguments.empty()) result.options.gameArguments += ' ';
-        result.options.gameArguments += w;
-    }
-    if (!result.help && !result.version) result.error = checkCombinations(p);
-    return result;
+    result.options.gameArguments = gameWords;
+    return result.help || result.version ? std::string() : checkCombinations(result.options, given);
 }
 
 }  // namespace
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
-    ParsedCommandLine result = parseWords(arguments);
-    result.error = printable(result.error);  // it quotes the words it refuses
+    ParsedCommandLine result;
+    result.error = printable(parseWords(arguments, result));  // it quotes the words it refuses
     return result;
 }
 
 std::string usageText() {
     std::string text =
         "usage: glorpak [options] [NUMBER]\n"
-        "  NUMBER                     the game's own command line: a number above 0 replaces the march delay\n";
-    for (const OptionRule& rule : optionRules()) {
-        std::string left = std::string("  ") + rule.name;
-        if (rule.value != nullptr) left += std::string(" ") + rule.value;
-        if (left.size() < 29) left.resize(29, ' ');
-        else left += ' ';
+        "  NUMBER                     the game's own command line: a number above 0 replaces the "
+        "march delay\n";
+    for (const OptionRule& rule : kRules) {
+        std::string left = std::string("  ") + rule.name +
+                           (rule.value != nullptr ? std::string(" ") + rule.value : "");
+        left.resize(std::max<std::size_t>(left.size() + 1, 29), ' ');
         text += left + rule.help + "\n";
     }
     return text;
 }
 
-std::string versionText() { return std::string("glorpak ") + GLORPAK_VERSION + "\n"; }
+std::string versionText() {
+    return std::string("glorpak ") + GLORPAK_VERSION + "\n";
+}
 
 }  // namespace glorpak

@@ -138,12 +138,16 @@ bool parseHeaderLine(std::string_view line, const std::vector<std::string_view>&
     const std::string value(v);
     if (key == "start") {
         const auto ns = parseStart(v);
-        if (!ns) error = "'" + value + "' is not a time of day HH:MM:SS[.FRACTION]";
-        else h.startTimeOfDayNs = *ns;
+        if (!ns)
+            error = "'" + value + "' is not a time of day HH:MM:SS[.FRACTION]";
+        else
+            h.startTimeOfDayNs = *ns;
     } else if (key == "seed") {
         const auto seed = parseUnsigned(v);
-        if (!seed) error = "'" + value + "' is not a seed";
-        else h.seed = *seed;
+        if (!seed)
+            error = "'" + value + "' is not a seed";
+        else
+            h.seed = *seed;
     } else if (key == "adapter") {
         h.adapter = -1;
         for (int a = 0; a < 3; ++a) {
@@ -151,11 +155,16 @@ bool parseHeaderLine(std::string_view line, const std::vector<std::string_view>&
         }
         if (h.adapter < 0 && v != "none") error = "adapter must be none, cga, ega or vga";
     } else if (key == "speed") {
-        if (v == "slow") h.speedLetter = "s";
-        else if (v == "medium") h.speedLetter = "m";
-        else if (v == "fast") h.speedLetter = "f";
-        else if (v == "none") h.speedLetter.clear();
-        else error = "speed must be none, slow, medium or fast";
+        if (v == "slow")
+            h.speedLetter = "s";
+        else if (v == "medium")
+            h.speedLetter = "m";
+        else if (v == "fast")
+            h.speedLetter = "f";
+        else if (v == "none")
+            h.speedLetter.clear();
+        else
+            error = "speed must be none, slow, medium or fast";
     } else if (key == "cpu") {
         char* end = nullptr;
         h.cpuPercent = std::strtod(value.c_str(), &end);
@@ -167,9 +176,12 @@ bool parseHeaderLine(std::string_view line, const std::vector<std::string_view>&
         h.mousePresent = v == "yes";
     } else if (key == "store") {
         std::string bytes;
-        if (v == "none") h.store.reset();
-        else if (unhex(v, bytes)) h.store = bytes;
-        else error = "store must be none or the file's bytes in hexadecimal";
+        if (v == "none")
+            h.store.reset();
+        else if (unhex(v, bytes))
+            h.store = bytes;
+        else
+            error = "store must be none or the file's bytes in hexadecimal";
     } else {
         error = "unknown line '" + std::string(key) + "'";
     }
@@ -188,10 +200,12 @@ int behaviourOfRelease(std::string_view release) {
 std::string formatRecordHeader(const RecordHeader& h) {
     char cpu[40];
     std::snprintf(cpu, sizeof cpu, "%.17g", h.cpuPercent);
-    std::string text = std::string(kRecordingMagic) + " behaviour " + std::to_string(h.behaviour) + "\n";
+    std::string text =
+        std::string(kRecordingMagic) + " behaviour " + std::to_string(h.behaviour) + "\n";
     text += "start " + formatStart(h.startTimeOfDayNs) + "\n";
     text += "seed " + std::to_string(h.seed) + "\n";
-    text += std::string("adapter ") + (h.adapter >= 0 && h.adapter <= 2 ? kAdapterNames[h.adapter] : "none") + "\n";
+    text += std::string("adapter ") +
+            (h.adapter >= 0 && h.adapter <= 2 ? kAdapterNames[h.adapter] : "none") + "\n";
     text += std::string("speed ") + speedName(h.speedLetter) + "\n";
     text += std::string("cpu ") + cpu + "\n";
     text += std::string("mouse ") + (h.mousePresent ? "yes" : "no") + "\n";
@@ -204,7 +218,8 @@ bool parseRecording(std::string_view text, const std::string& fileName, Recordin
                     std::string& error) {
     Recording parsed;
     // Header lines each appear once, all of them before the first event.
-    const std::vector<std::string> required = {"start", "seed", "adapter", "speed", "cpu", "mouse", "arguments", "store"};
+    const std::vector<std::string> required = {"start", "seed",  "adapter",   "speed",
+                                               "cpu",   "mouse", "arguments", "store"};
     std::vector<std::string> seen;
     bool inEvents = false;
     std::uint64_t previousStep = 0;
@@ -219,10 +234,13 @@ bool parseRecording(std::string_view text, const std::string& fileName, Recordin
         auto fail = [&](const std::string& message) { return lines.fail(message, error); };
         const std::vector<std::string_view> words = splitWords(line);
         if (lines.lineNumber() == 1) {
-            if (words.empty() || words[0] != kRecordingMagic) return fail("not a glorpak recording");
+            if (words.empty() || words[0] != kRecordingMagic)
+                return fail("not a glorpak recording");
             if (words.size() == 3 && words[1] == "behaviour") {
                 const auto behaviour = parseInteger(words[2], 1, 1'000'000);
-                if (!behaviour) return fail("expected 'glorpak-recording behaviour N' with N a whole number from 1");
+                if (!behaviour)
+                    return fail(
+                        "expected 'glorpak-recording behaviour N' with N a whole number from 1");
                 parsed.header.behaviour = static_cast<int>(*behaviour);
             } else if (words.size() == 2 && words[1] != "behaviour") {
                 parsed.header.recordedBy = std::string(words[1]);
@@ -238,7 +256,8 @@ bool parseRecording(std::string_view text, const std::string& fileName, Recordin
         if (words[0] == "step" || words[0] == "end") {
             if (!inEvents) {
                 for (const std::string& r : required) {
-                    if (std::find(seen.begin(), seen.end(), r) == seen.end()) return fail("the header has no '" + r + "' line");
+                    if (std::find(seen.begin(), seen.end(), r) == seen.end())
+                        return fail("the header has no '" + r + "' line");
                 }
                 inEvents = true;
             }
@@ -249,7 +268,9 @@ bool parseRecording(std::string_view text, const std::string& fileName, Recordin
             }
             const auto step = parseUnsigned(words[at + 1]);
             if (!step) return fail("'" + std::string(words[at + 1]) + "' is not a step number");
-            if (*step < previousStep) return fail("step " + std::to_string(*step) + " comes before the step of the line before");
+            if (*step < previousStep)
+                return fail("step " + std::to_string(*step) +
+                            " comes before the step of the line before");
             previousStep = *step;
             if (isEnd) {
                 if (words.size() != 3) return fail("too many words: expected 'end step N'");
@@ -261,11 +282,14 @@ bool parseRecording(std::string_view text, const std::string& fileName, Recordin
             if (words.size() > next && words[next] == "at") {
                 due = words.size() > next + 1 ? parseSeconds(words[next + 1]) : std::nullopt;
                 if (!due) return fail("expected 'at SECONDS' after the step");
-                if (*due < previousAt) return fail("time " + std::string(words[next + 1]) + " is earlier than the line before");
+                if (*due < previousAt)
+                    return fail("time " + std::string(words[next + 1]) +
+                                " is earlier than the line before");
                 previousAt = *due;
                 next += 2;
             }
-            const std::vector<std::string_view> command(words.begin() + static_cast<std::ptrdiff_t>(next), words.end());
+            const std::vector<std::string_view> command(
+                words.begin() + static_cast<std::ptrdiff_t>(next), words.end());
             std::vector<OffsetEvent> events;
             bool isInput = false;
             std::string message;
@@ -275,7 +299,9 @@ bool parseRecording(std::string_view text, const std::string& fileName, Recordin
             for (const OffsetEvent& e : events) parsed.events.push_back({*step, due, e.event});
             continue;
         }
-        if (inEvents) return fail("the header's '" + std::string(words[0]) + "' line comes after the first event");
+        if (inEvents)
+            return fail("the header's '" + std::string(words[0]) +
+                        "' line comes after the first event");
         if (std::find(seen.begin(), seen.end(), std::string(words[0])) != seen.end()) {
             return fail("a second '" + std::string(words[0]) + "' line");
         }
@@ -301,12 +327,13 @@ bool loadRecording(const std::string& path, Recording& recording, std::string& e
     if (!parseRecording(text, path, recording, error)) return false;
     const RecordHeader& h = recording.header;
     if (h.behaviour != kBehaviourVersion) {
-        const std::string by = h.recordedBy.empty()
-                                   ? "by a glorpak whose game behaves differently (behaviour " +
-                                         std::to_string(h.behaviour) + ")"
-                                   : "by glorpak " + h.recordedBy + ", whose game behaves differently";
-        error = path + ": recorded " + by + "; this glorpak (behaviour " + std::to_string(kBehaviourVersion) +
-                ") cannot replay it exactly";
+        const std::string by =
+            h.recordedBy.empty()
+                ? "by a glorpak whose game behaves differently (behaviour " +
+                      std::to_string(h.behaviour) + ")"
+                : "by glorpak " + h.recordedBy + ", whose game behaves differently";
+        error = path + ": recorded " + by + "; this glorpak (behaviour " +
+                std::to_string(kBehaviourVersion) + ") cannot replay it exactly";
         return false;
     }
     return true;
@@ -342,13 +369,15 @@ void RecordWriter::writePending() {
     pendingPrefix_.reset();
 }
 
-void RecordWriter::event(std::uint64_t step, std::optional<std::int64_t> atNs, const InputEvent& event) {
+void RecordWriter::event(std::uint64_t step, std::optional<std::int64_t> atNs,
+                         const InputEvent& event) {
     const bool isPrefix = event.kind == InputEvent::Kind::Key && event.scanCode == kExtendedPrefix;
     std::vector<InputEvent> together = {event};
     if (pendingPrefix_) {
         // The prefix and its key are one line when they were delivered together.
-        const bool joins = !isPrefix && pendingPrefix_->step == step && pendingPrefix_->atNs == atNs &&
-                           event.kind == InputEvent::Kind::Key && hasExtendedName(event.scanCode);
+        const bool joins = !isPrefix && pendingPrefix_->step == step &&
+                           pendingPrefix_->atNs == atNs && event.kind == InputEvent::Kind::Key &&
+                           hasExtendedName(event.scanCode);
         if (joins) {
             together = {pendingPrefix_->event, event};
             pendingPrefix_.reset();

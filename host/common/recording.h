@@ -21,16 +21,16 @@ constexpr int kBehaviourVersion = 1;
 
 // Everything that decides a run besides its input.
 struct RecordHeader {
-    int behaviour = kBehaviourVersion;   // of the game that recorded it; 0 unknown
-    std::string recordedBy;              // the release named by an older recording's first line
+    int behaviour = kBehaviourVersion;  // of the game that recorded it; 0 unknown
+    std::string recordedBy;             // the release named by an older recording's first line
     std::int64_t startTimeOfDayNs = 0;
     std::uint64_t seed = 0;
-    int adapter = -1;                    // the --adapter of the run, -1 none
-    std::string speedLetter;             // the --speed of the run, "" none
+    int adapter = -1;         // the --adapter of the run, -1 none
+    std::string speedLetter;  // the --speed of the run, "" none
     double cpuPercent = 100;
     bool mousePresent = true;
-    std::string arguments;               // the game's command line
-    std::optional<std::string> store;    // the store file's bytes at the start, if there was one
+    std::string arguments;             // the game's command line
+    std::optional<std::string> store;  // the store file's bytes at the start, if there was one
 };
 
 // An input event and the step boundary it was delivered at; `atNs` (virtual
@@ -44,7 +44,7 @@ struct RecordedEvent {
 
 struct Recording {
     RecordHeader header;
-    std::vector<RecordedEvent> events;   // in the order they were delivered
+    std::vector<RecordedEvent> events;     // in the order they were delivered
     std::optional<std::uint64_t> endStep;  // the boundary the run ended at
 };
 
@@ -66,7 +66,7 @@ bool loadRecording(const std::string& path, Recording& recording, std::string& e
 // Writes a recording as the run goes: the header first, then one line per
 // event (a 0xE0 prefix joined to the key after it), then the end.
 class RecordWriter {
-public:
+  public:
     RecordWriter() = default;
     RecordWriter(const RecordWriter&) = delete;
     RecordWriter& operator=(const RecordWriter&) = delete;
@@ -79,7 +79,7 @@ public:
     void flush();
     bool close(std::uint64_t endStep, std::string& error);
 
-private:
+  private:
     void writePending();
     void line(const std::string& text);
 

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "host/common/speaker_filter.h"
+
 namespace glorpak {
 
 // Everything the command line of the glorpak program says about one run, and
@@ -28,6 +30,8 @@ struct RunOptions {
     bool fullscreen = false;                    // --fullscreen
     int scale = 0;                              // --scale N (0: default window size)
     bool noAspect = false;                      // --no-aspect
+    std::optional<int> volume;                  // --volume PERCENT (0-100; default 100)
+    std::optional<SpeakerModel> speaker;        // --speaker clean|pc (default clean)
     std::string gameArguments;                  // the game's own command line
 
     // From the environment (for measuring the window from outside):

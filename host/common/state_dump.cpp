@@ -21,7 +21,8 @@ Json aliveRows(const Table& alive) {
     Json rows = Json::array();
     for (std::size_t row = 1; row <= kRows; ++row) {
         Json cells = Json::array();
-        for (std::size_t column = 1; column <= kColumns; ++column) cells.push_back(alive[column][row]);
+        for (std::size_t column = 1; column <= kColumns; ++column)
+            cells.push_back(alive[column][row]);
         rows.push_back(std::move(cells));
     }
     return rows;
@@ -38,7 +39,8 @@ Json tableFrom1(const Table& table, std::size_t n) {
 // A real field: a whole number as one; anything else in the fewest digits
 // that read back as the same float.
 Json real(float v) {
-    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15f) return static_cast<std::int64_t>(v);
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15f)
+        return static_cast<std::int64_t>(v);
     if (!std::isfinite(v)) return nullptr;
     // The fewest significant digits (nine are enough for any float) that read
     // back as the same float: what std::to_chars writes, which the browser's
@@ -143,7 +145,8 @@ std::string stateJson(const Game& g) {
     const Formation& f = g.formation;
     Json state;
     // Seconds to the nanosecond: the virtual clock counts whole nanoseconds.
-    state["time"] = static_cast<double>(pc.clock.now() - pc.startNs()) / static_cast<double>(Clock::kNsPerSecond);
+    state["time"] = static_cast<double>(pc.clock.now() - pc.startNs()) /
+                    static_cast<double>(Clock::kNsPerSecond);
     state["boundary"] = pc.boundaryCount();
     state["mode"] = modeName(pc.display.mode());
     state["adapter"] = g.adapter;
@@ -188,10 +191,8 @@ std::string stateJson(const Game& g) {
     state["mysteryActive"] = g.mysteryActive;
     state["mysteryX"] = g.mysteryX;
     state["keyFlags"] = {
-        {"arrowsHeld", g.keyFlags.arrowsHeld},
-        {"fireRequest", g.keyFlags.fireRequest},
-        {"soundRequest", g.keyFlags.soundRequest},
-        {"quitRequest", g.keyFlags.quitRequest},
+        {"arrowsHeld", g.keyFlags.arrowsHeld},     {"fireRequest", g.keyFlags.fireRequest},
+        {"soundRequest", g.keyFlags.soundRequest}, {"quitRequest", g.keyFlags.quitRequest},
         {"spaceLatch", g.keyFlags.spaceLatch},
     };
     state["playerSlot"] = playerSlot(g.playerSlot);
@@ -199,7 +200,8 @@ std::string stateJson(const Game& g) {
 
     if (pc.display.mode() == VideoMode::TextMode) {
         Json rows = Json::array();
-        for (int row = 1; row <= Display::kTextRows; ++row) rows.push_back(unicodeText(pc.display.textRow(row)));
+        for (int row = 1; row <= Display::kTextRows; ++row)
+            rows.push_back(unicodeText(pc.display.textRow(row)));
         state["textScreen"] = std::move(rows);
     }
     return layout(state);
@@ -207,7 +209,8 @@ std::string stateJson(const Game& g) {
 
 std::vector<std::uint8_t> screenDump(const Display& display) {
     if (display.mode() != VideoMode::TextMode) {
-        return std::vector<std::uint8_t>(display.frame(), display.frame() + Display::kWidth * Display::kHeight);
+        return std::vector<std::uint8_t>(display.frame(),
+                                         display.frame() + Display::kWidth * Display::kHeight);
     }
     std::vector<std::uint8_t> bytes;
     bytes.reserve(Display::kTextRows * Display::kTextColumns * 2);

@@ -28,7 +28,19 @@ double polyBlep(double t, double dt) {
 }  // namespace
 
 ToneRenderer::ToneRenderer(std::int64_t originNs, int sampleRate)
-    : originNs_(originNs), rate_(sampleRate) {}
+    : originNs_(originNs), rate_(sampleRate), filter_(sampleRate) {}
+
+void ToneRenderer::setVolume(int percent) {
+    volumePercent_ = std::clamp(percent, 0, 100);
+    if (next_ == 0) volume_ = volumePercent_ / 100.0;
+}
+
+void ToneRenderer::fadeIn() {
+    gain_ = 0;
+    phase_ = 0;
+    filter_.reset();
+    filterAtRest_ = true;
+}
 
 std::int64_t ToneRenderer::instantOf(std::int64_t sample) const {
     // Split so that a long run does not overflow 64 bits.
@@ -82,11 +94,32 @@ double ToneRenderer::nextSample(const Speaker& speaker) {
     return value * gain_;
 }
 
+double ToneRenderer::shape(double square) {
+    double v = square;
+    if (model_ == SpeakerModel::Pc) {
+        if (square == 0 && filterAtRest_) {
+            v = 0;
+        } else {
+            v = filter_.process(square) * kPcModelGain;
+            // Once the sound has died away the filter is put to rest rather
+            // than left to compute ever smaller numbers through a silence.
+            filterAtRest_ = square == 0 && std::abs(v) < 1e-9;
+            if (filterAtRest_) filter_.reset();
+        }
+    }
+    const double target = volumePercent_ / 100.0;
+    if (volume_ != target) {
+        const double step = 1000.0 / (kVolumeGlideMs * rate_);
+        volume_ = volume_ < target ? std::min(target, volume_ + step) : std::max(target, volume_ - step);
+    }
+    return v * volume_;
+}
+
 void ToneRenderer::renderSamples(const Speaker& speaker, std::int64_t count,
                                  std::vector<std::int16_t>& out) {
     out.reserve(out.size() + static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
     for (std::int64_t i = 0; i < count; ++i) {
-        const double v = std::clamp(nextSample(speaker) * kAmplitude, -32768.0, 32767.0);
+        const double v = std::clamp(shape(nextSample(speaker)) * kAmplitude, -32768.0, 32767.0);
         out.push_back(static_cast<std::int16_t>(std::lrint(v)));
     }
 }
@@ -97,8 +130,7 @@ void ToneRenderer::render(const Speaker& speaker, std::int64_t untilNs, std::vec
 
 void ToneRenderer::skipTo(std::int64_t untilNs) {
     next_ = std::max(next_, samplesBefore(untilNs));
-    gain_ = 0;
-    phase_ = 0;
+    fadeIn();
 }
 
 }  // namespace glorpak

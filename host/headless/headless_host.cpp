@@ -10,7 +10,11 @@ bool HeadlessHost::open(std::string& error) {
 }
 
 void HeadlessHost::renderSound(Pc& pc) {
-    if (!renderer_) renderer_.emplace(pc.startNs());
+    if (!renderer_) {
+        renderer_.emplace(pc.startNs());
+        renderer_->setModel(speaker_);
+        renderer_->setVolume(volume_);
+    }
     samples_.clear();
     renderer_->render(pc.speaker, pc.clock.now(), samples_);
     wav_.append(samples_);

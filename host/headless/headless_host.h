@@ -19,7 +19,10 @@ class Pc;
 // over long runs. Scripted screenshots, dumps and state are the session's.
 class HeadlessHost : public ProgramHost {
 public:
-    explicit HeadlessHost(const RunOptions& options) : wavPath_(options.wavPath) {}
+    explicit HeadlessHost(const RunOptions& options)
+        : wavPath_(options.wavPath),
+          speaker_(options.speaker.value_or(SpeakerModel::Clean)),
+          volume_(options.volume.value_or(100)) {}
 
     // Opens the WAV file, if one is asked for; false with a message.
     bool open(std::string& error) override;
@@ -31,6 +34,8 @@ private:
     void renderSound(Pc& pc);
 
     std::string wavPath_;
+    SpeakerModel speaker_;
+    int volume_;
     WavWriter wav_;
     std::optional<ToneRenderer> renderer_;
     std::vector<std::int16_t> samples_;

@@ -234,9 +234,10 @@ TEST_F(StoreTest, AChoiceInTheMenuMakesAMissingStore) {
     EXPECT_EQ(bytesAt(path, 55, 73), std::string(16, ' ') + " 2s");
 }
 
+// (An empty file is a store whose making never finished: tests/store.)
 TEST_F(StoreTest, AFileThatIsNotOursIsNeverWritten) {
     const std::string foreign = "#!/bin/sh\necho 'not a store'\n" + std::string(60, '0');
-    for (const std::string& contents : {foreign, std::string()}) {
+    for (const std::string& contents : {foreign, std::string("GLORPAK STO")}) {
         writeBytes(path, contents);
         GameRun run(path);
         StoreMessages err(run.pc);

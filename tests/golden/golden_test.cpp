@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <ostream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,7 +29,9 @@ using nlohmann::json;
 using testing::readFile;
 using testing::ScratchFolder;
 
-std::string goldenPath(const std::string& name) { return std::string(GLORPAK_SOURCE_DIR) + "/tests/golden/" + name; }
+std::string goldenPath(const std::string& name) {
+    return std::string(GLORPAK_SOURCE_DIR) + "/tests/golden/" + name;
+}
 
 std::string sha256Of(const std::string& path) {
     const std::string command = "sha256sum < '" + path + "'";
@@ -87,22 +89,25 @@ Replay replay(const std::string& name, const Expected& expected, const ScratchFo
         char at[32];
         std::snprintf(at, sizeof at, "at %.2f ", count * 1.0 / kStatesPerSecond);
         script += at + std::string("state s") + std::to_string(count) + ".json\n";
-        if (count % kStatesPerPicture == 0) script += at + std::string("dump s") + std::to_string(count) + ".raw\n";
+        if (count % kStatesPerPicture == 0)
+            script += at + std::string("dump s") + std::to_string(count) + ".raw\n";
     }
     script += "at " + expected.end + " state end.json\nat " + expected.end + " dump end.raw\n";
     folder.write("samples.script", script);
 
     Replay r;
-    r.result = testing::runProgram({"--headless", "--replay", goldenPath(name + ".rec"), "--script",
-                                    folder.file("samples.script"), "--wav", folder.file("sound.wav")},
-                                   folder);
+    r.result =
+        testing::runProgram({"--headless", "--replay", goldenPath(name + ".rec"), "--script",
+                             folder.file("samples.script"), "--wav", folder.file("sound.wav")},
+                            folder);
     for (int i = 0; i < count; ++i) {
         const std::string base = folder.file("s" + std::to_string(i));
         if (!testing::fileExists(base + ".json")) break;
         r.samples.push_back({json::parse(readFile(base + ".json")),
                              i % kStatesPerPicture == 0 ? readFile(base + ".raw") : std::string()});
     }
-    if (testing::fileExists(folder.file("end.json"))) r.finalState = json::parse(readFile(folder.file("end.json")));
+    if (testing::fileExists(folder.file("end.json")))
+        r.finalState = json::parse(readFile(folder.file("end.json")));
     r.finalPicturePath = folder.file("end.raw");
     r.wavPath = folder.file("sound.wav");
     return r;
@@ -116,10 +121,13 @@ struct Coverage {
     int bestScore = 0;
 };
 
-bool inPlay(const json& s) { return s["demoMode"] == 0 && s["lives"] > 0 && s["mode"] != "text"; }
+bool inPlay(const json& s) {
+    return s["demoMode"] == 0 && s["lives"] > 0 && s["mode"] != "text";
+}
 
 int livesOf(const json& s, int player) {
-    return s["currentPlayer"] == player ? s["lives"].get<int>() : s["playerSlot"]["lives"].get<int>();
+    return s["currentPlayer"] == player ? s["lives"].get<int>()
+                                        : s["playerSlot"]["lives"].get<int>();
 }
 
 // Lit pixels in the four shields' rectangles (x = 32 + 70 k, y 150 to 165).
@@ -127,7 +135,8 @@ int litShieldPixels(const std::string& picture) {
     int lit = 0;
     for (int k = 0; k < 4; ++k) {
         for (int y = 150; y <= 165; ++y) {
-            for (int x = 32 + 70 * k; x <= 48 + 70 * k; ++x) lit += picture[static_cast<std::size_t>(y * 320 + x)] != 0;
+            for (int x = 32 + 70 * k; x <= 48 + 70 * k; ++x)
+                lit += picture[static_cast<std::size_t>(y * 320 + x)] != 0;
         }
     }
     return lit;
@@ -170,15 +179,16 @@ Coverage coverageOf(const std::vector<Sample>& samples) {
             const int killed = s["invadersKilled"], killedBefore = p["invadersKilled"];
             if (samePlayer && killed > killedBefore) c.invadersHit += killed - killedBefore;
             if (s["nextWave"] == 1 && p["nextWave"] == 0) ++c.wavesCleared;
-            if (samePlayer && s["bonusAwarded"] == 1 && p["bonusAwarded"] == 0 && s["score"] >= 1500 &&
-                s["lives"] > p["lives"]) {
+            if (samePlayer && s["bonusAwarded"] == 1 && p["bonusAwarded"] == 0 &&
+                s["score"] >= 1500 && s["lives"] > p["lives"]) {
                 c.bonus = true;
             }
             // The ship gone from the middle of its flight, with at least its
             // least value scored, the wave and the turn going on: it was hit.
             const int shipX = p["mysteryX"];
-            if (samePlayer && p["mysteryActive"] == 1 && s["mysteryActive"] == 0 && shipX >= 40 && shipX <= 235 &&
-                s["score"].get<int>() - p["score"].get<int>() >= 50 && s["nextWave"] == 0 && killed >= killedBefore) {
+            if (samePlayer && p["mysteryActive"] == 1 && s["mysteryActive"] == 0 && shipX >= 40 &&
+                shipX <= 235 && s["score"].get<int>() - p["score"].get<int>() >= 50 &&
+                s["nextWave"] == 0 && killed >= killedBefore) {
                 ++c.mysteryHits;
             }
         }
@@ -243,7 +253,9 @@ const Golden kGoldens[] = {
      }},
 };
 
-void PrintTo(const Golden& golden, std::ostream* out) { *out << golden.name; }
+void PrintTo(const Golden& golden, std::ostream* out) {
+    *out << golden.name;
+}
 
 class GoldenRecording : public ::testing::TestWithParam<Golden> {};
 
@@ -256,7 +268,8 @@ TEST_P(GoldenRecording, ReplaysToTheKeptStatePictureAndSoundAndStillCoversItsPla
     const Replay r = replay(golden.name, expected, folder);
     ASSERT_EQ(r.result.exitCode, 0) << r.result.err;
     EXPECT_EQ(r.result.err.find("astray"), std::string::npos) << r.result.err;
-    ASSERT_FALSE(r.finalState.is_null()) << "the replay ended before " << expected.end << " s: " << r.result.err;
+    ASSERT_FALSE(r.finalState.is_null())
+        << "the replay ended before " << expected.end << " s: " << r.result.err;
 
     const json kept = json::parse(readFile(goldenPath(std::string(golden.name) + ".state.json")));
     EXPECT_EQ(r.finalState, kept) << "what differs from the kept end state:\n"
@@ -278,8 +291,8 @@ TEST(GoldenRecordingOfRelease101, ReplaysToTheSameEnd) {
     recording.replace(0, recording.find('\n'), "glorpak-recording 1.0.1");
     folder.write("old.rec", recording);
     folder.write("end.script", "at " + expected.end + " state end.json\n");
-    const testing::ProgramResult r =
-        testing::runProgram({"--headless", "--replay", "old.rec", "--script", "end.script"}, folder);
+    const testing::ProgramResult r = testing::runProgram(
+        {"--headless", "--replay", "old.rec", "--script", "end.script"}, folder);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_TRUE(testing::fileExists(folder.file("end.json"))) << r.err;
     EXPECT_EQ(json::parse(readFile(folder.file("end.json"))),
@@ -287,7 +300,9 @@ TEST(GoldenRecordingOfRelease101, ReplaysToTheSameEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, GoldenRecording, ::testing::ValuesIn(kGoldens),
-                         [](const ::testing::TestParamInfo<Golden>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Golden>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace glorpak

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,33 @@ namespace {
 using Args = std::vector<std::string>;
 
 TEST(CommandLineOptions, EveryOptionLandsInItsField) {
-    const ParsedCommandLine p = parseCommandLine(
-        {"--headless", "--script", "s.txt", "--until", "12.5", "--seed", "18446744073709551615",
-         "--start-time", "23:59:58", "--adapter", "ega", "--speed", "fast", "--store", "x.sav",
-         "--wav", "a.wav", "--record", "r.rec", "--cpu", "250", "--no-mouse"});
+    const Args args = {"--headless",
+                       "--script",
+                       "s.txt",
+                       "--until",
+                       "12.5",
+                       "--seed",
+                       "18446744073709551615",
+                       "--start-time",
+                       "23:59:58",
+                       "--adapter",
+                       "ega",
+                       "--speed",
+                       "fast",
+                       "--store",
+                       "x.sav",
+                       "--wav",
+                       "a.wav",
+                       "--record",
+                       "r.rec",
+                       "--cpu",
+                       "250",
+                       "--no-mouse",
+                       "--volume",
+                       "0",
+                       "--speaker",
+                       "pc"};
+    const ParsedCommandLine p = parseCommandLine(args);
     ASSERT_EQ(p.error, "");
     const RunOptions& o = p.options;
     EXPECT_TRUE(o.headless);
@@ -30,12 +54,14 @@ TEST(CommandLineOptions, EveryOptionLandsInItsField) {
     EXPECT_EQ(o.recordPath, "r.rec");
     EXPECT_DOUBLE_EQ(o.cpuPercent, 250);
     EXPECT_TRUE(o.noMouse);
+    EXPECT_EQ(o.volume.value(), 0);
+    EXPECT_EQ(o.speaker.value(), SpeakerModel::Pc);
     EXPECT_EQ(o.gameArguments, "");
 }
 
 TEST(CommandLineOptions, WindowOptionsAndDefaults) {
-    const ParsedCommandLine p = parseCommandLine(
-        {"--fullscreen", "--scale", "3", "--no-aspect", "--latency-log", "l.txt", "--replay", "r.rec"});
+    const ParsedCommandLine p = parseCommandLine({"--fullscreen", "--scale", "3", "--no-aspect",
+                                                  "--latency-log", "l.txt", "--replay", "r.rec"});
     ASSERT_EQ(p.error, "");
     EXPECT_FALSE(p.options.headless);
     EXPECT_TRUE(p.options.fullscreen);
@@ -50,6 +76,11 @@ TEST(CommandLineOptions, WindowOptionsAndDefaults) {
     EXPECT_FALSE(d.adapter.has_value());
     EXPECT_DOUBLE_EQ(d.cpuPercent, 100);
     EXPECT_FALSE(d.noMouse);
+    // Left to the settings file, else full volume and the clean speaker.
+    EXPECT_FALSE(d.volume.has_value());
+    EXPECT_FALSE(d.speaker.has_value());
+    EXPECT_EQ(parseCommandLine({"--volume", "100", "--speaker", "clean"}).options.speaker,
+              SpeakerModel::Clean);
 }
 
 TEST(CommandLineOptions, OnlyBareWordsReachTheGame) {
@@ -59,11 +90,14 @@ TEST(CommandLineOptions, OnlyBareWordsReachTheGame) {
     };
     const std::vector<Case> cases = {
         {{"--headless", "500"}, "500"},
-        {{"500", "--headless", "--seed", "7"}, "500"},          // the seed's value is the host's
-        {{"--headless", "-5"}, "-5"},                            // a negative number is not an option
-        {{"--headless", "12", "abc"}, "12 abc"},                 // words joined with blanks
-        {{"--headless", "--", "--seed", "3"}, "--seed 3"},       // after "--" everything is the game's
+        {{"500", "--headless", "--seed", "7"}, "500"},      // the seed's value is the host's
+        {{"--headless", "-5"}, "-5"},                       // a negative number is not an option
+        {{"--headless", "12", "abc"}, "12 abc"},            // words joined with blanks
+        {{"--headless", "--", "--seed", "3"}, "--seed 3"},  // after "--" everything is the game's
         {{"--until=3", "--headless", "7"}, "7"},
+        {{"7", "--headless", "--", "-x", "8"}, "7 -x 8"},  // words on both sides of "--"
+        {{"--headless", "--"}, ""},
+        {{"-.5", "--headless"}, "-.5"},  // a number without its 0
     };
     for (const Case& c : cases) {
         const ParsedCommandLine p = parseCommandLine(c.args);
@@ -93,6 +127,10 @@ TEST(CommandLineOptions, BadCommandLinesGiveOneLineErrors) {
         {{"--cpu", "0"}, "--cpu needs a percentage"},
         {{"--cpu", "50x"}, "--cpu needs a percentage"},
         {{"--scale", "0"}, "--scale needs a whole number from 1 to 16"},
+        {{"--volume", "101"}, "--volume needs a whole number from 0 to 100"},
+        {{"--volume", "-5"}, "--volume needs a whole number from 0 to 100"},
+        {{"--volume", "50%"}, "--volume needs a whole number from 0 to 100"},
+        {{"--speaker", "beeper"}, "--speaker needs clean or pc"},
         {{"--script="}, "--script needs a value FILE"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--wav", "a.wav"}, "--wav needs --headless"},
@@ -103,6 +141,11 @@ TEST(CommandLineOptions, BadCommandLinesGiveOneLineErrors) {
         {{"--replay", "r.rec", "--store", "x"}, "--store cannot be used with --replay"},
         {{"--replay", "r.rec", "300"}, "the game's command line cannot be given with --replay"},
         {{"--replay", "r.rec", "--record", "r.rec"}, "name the same file"},
+        // The first fault, in the order of the command line.
+        {{"--bogus", "--seed", "x"}, "unknown option '--bogus'"},
+        {{"--seed", "x", "--bogus"},
+         "--seed needs a whole number from 0 to 18446744073709551615, not 'x'"},
+        {{"--headless", "--script"}, "--script needs a value FILE"},
     };
     for (const Case& c : cases) {
         const ParsedCommandLine p = parseCommandLine(c.args);
@@ -111,15 +154,41 @@ TEST(CommandLineOptions, BadCommandLinesGiveOneLineErrors) {
     }
 }
 
+// Every option --help shows with a value refuses to go without one, and every
+// switch refuses a value, each naming itself.
+TEST(CommandLineOptions, EachOptionNamesItselfWhenItsValueIsWrong) {
+    std::istringstream usage(usageText());
+    std::string line;
+    int options = 0;
+    while (std::getline(usage, line)) {
+        if (line.rfind("  --", 0) != 0) continue;
+        std::istringstream words(line);
+        std::string name, value;
+        words >> name >> value;
+        const bool takesValue =
+            !value.empty() &&
+            value.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ|") != std::string::npos;
+        ++options;
+        if (takesValue) {
+            EXPECT_EQ(parseCommandLine({name}).error, name + " needs a value " + value);
+            EXPECT_EQ(parseCommandLine({name + "="}).error, name + " needs a value " + value);
+        } else {
+            EXPECT_EQ(parseCommandLine({name + "=1"}).error, name + " takes no value");
+        }
+    }
+    EXPECT_GE(options, 19);
+}
+
 TEST(CommandLineOptions, HelpListsEveryOptionOnALineOfItsOwn) {
     EXPECT_TRUE(parseCommandLine({"--help"}).help);
     EXPECT_TRUE(parseCommandLine({"-h"}).help);
     EXPECT_TRUE(parseCommandLine({"--version"}).version);
     const std::string usage = usageText();
     for (const char* option :
-         {"--headless", "--script", "--until", "--seed", "--start-time", "--adapter", "--speed",
-          "--store", "--wav", "--record", "--replay", "--cpu", "--no-mouse", "--fullscreen",
-          "--scale", "--no-aspect", "--latency-log", "--help", "--version"}) {
+         {"--headless",    "--script",     "--until",  "--seed",      "--start-time", "--adapter",
+          "--speed",       "--store",      "--wav",    "--record",    "--replay",     "--cpu",
+          "--no-mouse",    "--fullscreen", "--scale",  "--no-aspect", "--volume",     "--speaker",
+          "--latency-log", "--help",       "--version"}) {
         EXPECT_NE(usage.find(std::string("\n  ") + option + " "), std::string::npos) << option;
     }
     EXPECT_EQ(versionText(), std::string("glorpak ") + GLORPAK_VERSION + "\n");

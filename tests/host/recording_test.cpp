@@ -1,24 +1,25 @@
+#include "host/common/recording.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "host/common/recording.h"
 #include "test_files.h"
 
 namespace glorpak {
 namespace {
 
-const std::string kHeader =
-    "glorpak-recording behaviour " + std::to_string(kBehaviourVersion) + "\n" +
-    "start 23:59:59.25\n"
-    "seed 18446744073709551615\n"
-    "adapter ega\n"
-    "speed fast\n"
-    "cpu 62.5\n"
-    "mouse no\n"
-    "arguments \" 3 # \\\"q\\\" \\\\ \\x01\"\n"
-    "store 474c0a00\n";
+const std::string kHeader = "glorpak-recording behaviour " + std::to_string(kBehaviourVersion) +
+                            "\n" +
+                            "start 23:59:59.25\n"
+                            "seed 18446744073709551615\n"
+                            "adapter ega\n"
+                            "speed fast\n"
+                            "cpu 62.5\n"
+                            "mouse no\n"
+                            "arguments \" 3 # \\\"q\\\" \\\\ \\x01\"\n"
+                            "store 474c0a00\n";
 
 Recording parseOk(const std::string& text) {
     Recording r;
@@ -125,12 +126,15 @@ TEST(RecordingFormat, MalformedRecordingsNameTheLine) {
         {"glorpak-recording\n", "r.rec:1: expected 'glorpak-recording behaviour N'"},
         {"glorpak-recording behaviour\n", "r.rec:1: expected 'glorpak-recording behaviour N'"},
         {"glorpak-recording behaviour 1 2\n", "r.rec:1: expected 'glorpak-recording behaviour N'"},
-        {"glorpak-recording behaviour one\n", "r.rec:1: expected 'glorpak-recording behaviour N' with N a whole"},
-        {"glorpak-recording behaviour 0\n", "r.rec:1: expected 'glorpak-recording behaviour N' with N a whole"},
+        {"glorpak-recording behaviour one\n",
+         "r.rec:1: expected 'glorpak-recording behaviour N' with N a whole"},
+        {"glorpak-recording behaviour 0\n",
+         "r.rec:1: expected 'glorpak-recording behaviour N' with N a whole"},
         {headerWithout("seed") + "step 1 down a\n", "r.rec:9: the header has no 'seed' line"},
         {headerWithout("store"), "r.rec: the header has no 'store' line"},
         {kHeader + "seed 3\n", "r.rec:10: a second 'seed' line"},
-        {kHeader + "step 1 down a\nmouse yes\n", "r.rec:11: the header's 'mouse' line comes after the first event"},
+        {kHeader + "step 1 down a\nmouse yes\n",
+         "r.rec:11: the header's 'mouse' line comes after the first event"},
         {kHeader + "step 5 down a\nstep 4 up a\n", "r.rec:11: step 4 comes before"},
         {kHeader + "step 5 tap a\n", "r.rec:10: tap is not used here"},
         {kHeader + "step 5 quit\n", "r.rec:10: expected an input command"},
@@ -140,11 +144,14 @@ TEST(RecordingFormat, MalformedRecordingsNameTheLine) {
         {kHeader + "step 5 down nokey\n", "r.rec:10: unknown key 'nokey'"},
         {kHeader + "end step 9\nstep 10 down a\n", "r.rec:11: nothing may follow the end line"},
         {kHeader + "end 9\n", "r.rec:10: expected 'end step N'"},
-        {"glorpak-recording behaviour 1\nstart 25:00:00\n", "r.rec:2: '25:00:00' is not a time of day"},
-        {"glorpak-recording behaviour 1\nadapter mda\n", "r.rec:2: adapter must be none, cga, ega or vga"},
+        {"glorpak-recording behaviour 1\nstart 25:00:00\n",
+         "r.rec:2: '25:00:00' is not a time of day"},
+        {"glorpak-recording behaviour 1\nadapter mda\n",
+         "r.rec:2: adapter must be none, cga, ega or vga"},
         {"glorpak-recording behaviour 1\ncpu 0\n", "r.rec:2: cpu must be a percentage"},
         {"glorpak-recording behaviour 1\narguments 3\n", "r.rec:2: expected 'arguments \"TEXT\"'"},
-        {"glorpak-recording behaviour 1\narguments \"3\" x\n", "r.rec:2: expected 'arguments \"TEXT\"'"},
+        {"glorpak-recording behaviour 1\narguments \"3\" x\n",
+         "r.rec:2: expected 'arguments \"TEXT\"'"},
         {"glorpak-recording behaviour 1\nstore 4g\n", "r.rec:2: store must be none or"},
         {"glorpak-recording behaviour 1\ncolour red\n", "r.rec:2: unknown line 'colour'"},
     };
@@ -168,18 +175,24 @@ TEST(RecordingFormat, OnlyARecordingOfThisBehaviourIsReplayed) {
         {"glorpak-recording behaviour 1", ""},
         {"glorpak-recording 1.0.1", ""},
         {"glorpak-recording 1.0.0",
-         "old.rec: recorded by glorpak 1.0.0, whose game behaves differently; this glorpak (behaviour 1) cannot "
+         "old.rec: recorded by glorpak 1.0.0, whose game behaves differently; this glorpak "
+         "(behaviour 1) cannot "
          "replay it exactly"},
-        {"glorpak-recording 0.0.1", "old.rec: recorded by glorpak 0.0.1, whose game behaves differently"},
-        {"glorpak-recording 1.0.2", "old.rec: recorded by glorpak 1.0.2, whose game behaves differently"},
+        {"glorpak-recording 0.0.1",
+         "old.rec: recorded by glorpak 0.0.1, whose game behaves differently"},
+        {"glorpak-recording 1.0.2",
+         "old.rec: recorded by glorpak 1.0.2, whose game behaves differently"},
         {"glorpak-recording behaviour 2",
-         "old.rec: recorded by a glorpak whose game behaves differently (behaviour 2); this glorpak (behaviour 1) "
+         "old.rec: recorded by a glorpak whose game behaves differently (behaviour 2); this "
+         "glorpak (behaviour 1) "
          "cannot replay it exactly"},
     };
-    ASSERT_EQ(kBehaviourVersion, 1) << "a new behaviour: say here which earlier recordings it still replays";
+    ASSERT_EQ(kBehaviourVersion, 1)
+        << "a new behaviour: say here which earlier recordings it still replays";
     testing::ScratchFolder folder;
     for (const Case& c : cases) {
-        const std::string path = folder.write("old.rec", c.firstLine + kHeader.substr(kHeader.find('\n')));
+        const std::string path =
+            folder.write("old.rec", c.firstLine + kHeader.substr(kHeader.find('\n')));
         Recording r;
         std::string error;
         EXPECT_EQ(loadRecording(path, r, error), c.error.empty()) << c.firstLine << ": " << error;
@@ -200,8 +213,8 @@ TEST(RecordWriter, JoinsThePrefixToItsKeyAndMarksTimedEvents) {
     w.event(10, std::nullopt, InputEvent::key(0x4B));  // left, pressed
     w.event(11, 1'500'000'000, InputEvent::key(0xE0));
     w.event(11, 1'500'000'000, InputEvent::key(0xC8));  // up, released
-    w.event(12, std::nullopt, InputEvent::key(0xE0));  // a prefix on its own...
-    w.event(13, std::nullopt, InputEvent::key(0x4D));  // ...and a key at another step
+    w.event(12, std::nullopt, InputEvent::key(0xE0));   // a prefix on its own...
+    w.event(13, std::nullopt, InputEvent::key(0x4D));   // ...and a key at another step
     w.event(14, std::nullopt, InputEvent::key(0xE0));
     w.event(14, std::nullopt, InputEvent::key(0x2A));  // no name with the prefix
     w.event(15, std::nullopt, InputEvent::key(0x0C));  // no name at all
@@ -227,7 +240,8 @@ TEST(RecordWriter, JoinsThePrefixToItsKeyAndMarksTimedEvents) {
     Recording r;
     ASSERT_TRUE(parseRecording(text, "r.rec", r, error)) << error;
     const std::vector<std::uint8_t> codes = {0xE0, 0x4B, 0xE0, 0xC8, 0xE0, 0x4D, 0xE0, 0x2A, 0x0C};
-    for (std::size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(r.events[i].event.scanCode, codes[i]) << i;
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        EXPECT_EQ(r.events[i].event.scanCode, codes[i]) << i;
     EXPECT_EQ(r.events[3].atNs, 1'500'000'000);
     EXPECT_EQ(r.events[5].step, 13u);
 }

@@ -32,7 +32,8 @@ namespace {
             pc.speaker.sound(100 + x, 0.1f);
         }
         if (r.cx != 0 || r.dx != 0) pc.display.plot(x, 199 - y, 200 + (r.cx & 31));
-        if (pc.mouse.buttons() != 0) pc.display.plot(319 - x, y, static_cast<int>(pc.random.randomUnit() * 255));
+        if (pc.mouse.buttons() != 0)
+            pc.display.plot(319 - x, y, static_cast<int>(pc.random.randomUnit() * 255));
     }
 }
 
@@ -49,7 +50,7 @@ struct Outcome {
 
 // A host that passes keys on as a window does: at the next step boundary.
 class LiveKeys : public Host {
-public:
+  public:
     void frame(Pc& pc) override {
         inner.frame(pc);
         if (++frames % 7 == 0) {
@@ -57,14 +58,15 @@ public:
             pc.queueInputAtBoundary(pc.boundaryCount() + 1, InputEvent::key(code));
             pc.queueInputAtBoundary(pc.boundaryCount() + 1, InputEvent::key(code | 0x80));
         }
-        if (frames % 11 == 0) pc.queueInputAtBoundary(pc.boundaryCount() + 1, InputEvent::motion(frames % 5 - 2, 1));
+        if (frames % 11 == 0)
+            pc.queueInputAtBoundary(pc.boundaryCount() + 1, InputEvent::motion(frames % 5 - 2, 1));
     }
     HeadlessHost inner{RunOptions{}};
     int frames = 0;
 };
 
 class Replay : public ::testing::Test {
-protected:
+  protected:
     Outcome run(RunOptions options, Host* host = nullptr) {
         options.headless = true;
         std::string error;

@@ -1,3 +1,5 @@
+#include "host/common/state_dump.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "host/common/state_dump.h"
 #include "support/rig.h"
 
 namespace glorpak {
@@ -53,7 +54,8 @@ TEST(StateJson, CarriesTheGameRecordAndThePc) {
     EXPECT_EQ(s["adapter"], 2);
     EXPECT_EQ(s["speedLetter"], "m");
     EXPECT_EQ(s["boundary"], rig.pc.boundaryCount());
-    EXPECT_DOUBLE_EQ(s["time"].get<double>(), static_cast<double>(rig.pc.clock.now() - rig.pc.startNs()) / 1e9);
+    EXPECT_DOUBLE_EQ(s["time"].get<double>(),
+                     static_cast<double>(rig.pc.clock.now() - rig.pc.startNs()) / 1e9);
     EXPECT_EQ(s["playerCount"], 2);
     EXPECT_EQ(s["currentPlayer"], 2);
     EXPECT_EQ(s["lives"], 2);
@@ -106,14 +108,19 @@ TEST(StateJson, OneMemberALineInTheDocumentedOrder) {
     std::vector<std::string> names;
     for (const auto& [name, value] : state.items()) names.push_back(name);
     const std::vector<std::string> documented = {
-        "time", "boundary", "mode", "adapter", "speedLetter", "demoMode", "playerCount", "currentPlayer",
-        "firstTurn", "nextWave", "lives", "score", "highScore", "bonusAwarded", "soundOn", "savedSoundOn",
-        "marchPhase", "marchDelay", "baseX", "shotReady", "shotX", "shotY", "shotsFired", "invadersKilled",
-        "originX", "originY", "prevOriginX", "prevOriginY", "marchStep", "waveStartY", "leftColumn",
-        "rightColumn", "topRow", "bottomRow", "alive", "bombs", "mysteryActive", "mysteryX", "keyFlags",
-        "playerSlot", "tones"};
+        "time",         "boundary",      "mode",          "adapter",        "speedLetter",
+        "demoMode",     "playerCount",   "currentPlayer", "firstTurn",      "nextWave",
+        "lives",        "score",         "highScore",     "bonusAwarded",   "soundOn",
+        "savedSoundOn", "marchPhase",    "marchDelay",    "baseX",          "shotReady",
+        "shotX",        "shotY",         "shotsFired",    "invadersKilled", "originX",
+        "originY",      "prevOriginX",   "prevOriginY",   "marchStep",      "waveStartY",
+        "leftColumn",   "rightColumn",   "topRow",        "bottomRow",      "alive",
+        "bombs",        "mysteryActive", "mysteryX",      "keyFlags",       "playerSlot",
+        "tones"};
     EXPECT_EQ(names, documented);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<std::ptrdiff_t>(documented.size() + 2)) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'),
+              static_cast<std::ptrdiff_t>(documented.size() + 2))
+        << text;
     EXPECT_EQ(text.rfind("{\n  \"time\": ", 0), 0u) << text;
     EXPECT_NE(text.find("\n  \"lives\": 0,\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\n  \"tones\": 0\n}\n"), std::string::npos) << text;

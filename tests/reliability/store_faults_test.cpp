@@ -128,7 +128,7 @@ TEST_F(StoreFaults, ATruncatedStore) {
         int highScore;  // as read at start-up
     };
     const Case cases[] = {
-        {0, false, 0}, {10, false, 0},   // the magic line cut
+        {10, false, 0},                  // the magic line cut (empty: tests/store)
         {16, true, 0}, {40, true, 0},    // no fields at all
         {57, true, 12},                  // " 12" of " 12345": what is there is read
         {72, true, 12'345},              // up to the adapter, no speed letter
