@@ -32,6 +32,7 @@ struct RunOptions {
     bool noAspect = false;                      // --no-aspect
     std::optional<int> volume;                  // --volume PERCENT (0-100; default 100)
     std::optional<SpeakerModel> speaker;        // --speaker clean|pc (default clean)
+    bool pauseOnFocusLoss = true;               // the settings file's pause_on_focus_loss
     std::string gameArguments;                  // the game's own command line
 
     // From the environment (for measuring the window from outside):

@@ -13,6 +13,10 @@ namespace glorpak {
 namespace {
 
 constexpr int kBytesPerSample = 2;
+// What the pause lets the queued sound fade out over: 3 ms.
+constexpr int kPauseFadeSamples = ToneRenderer::kSampleRate * 3 / 1000;
+// The queue never holds more than kMaxLead plus a long step's samples.
+constexpr std::size_t kRecentKept = ToneRenderer::kSampleRate / 4;
 
 // ALSA prints its own complaints on stderr when there is no sound card, before
 // SDL gives up on it; the window says so itself, in one line. The library is
@@ -59,12 +63,50 @@ bool AudioOut::open(std::string& error) {
     return true;
 }
 
+void AudioOut::setSound(SpeakerModel model, int volume) {
+    model_ = model;
+    volume_ = volume;
+    if (renderer_) {
+        renderer_->setModel(model);
+        renderer_->setVolume(volume);
+    }
+}
+
+void AudioOut::setVolume(int volume) { setSound(model_, volume); }
+
+void AudioOut::pause() {
+    if (device_ == 0) return;
+    // Locked, the device takes nothing from the queue between the count and the clearing.
+    SDL_LockAudioDevice(device_);
+    const auto queued = static_cast<std::size_t>(SDL_GetQueuedAudioSize(device_) / kBytesPerSample);
+    SDL_ClearQueuedAudio(device_);
+    const std::size_t waiting = std::min(queued, recent_.size());
+    const std::size_t fade = std::min<std::size_t>(waiting, kPauseFadeSamples);
+    std::vector<std::int16_t> tail(recent_.end() - static_cast<std::ptrdiff_t>(waiting),
+                                   recent_.end() - static_cast<std::ptrdiff_t>(waiting - fade));
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        tail[i] = static_cast<std::int16_t>(tail[i] * static_cast<double>(fade - i) / static_cast<double>(fade + 1));
+    }
+    if (!tail.empty()) SDL_QueueAudio(device_, tail.data(), static_cast<Uint32>(tail.size() * kBytesPerSample));
+    SDL_UnlockAudioDevice(device_);
+    recent_.clear();
+}
+
+void AudioOut::resume() {
+    if (renderer_) renderer_->fadeIn();
+    resumed_ = true;
+}
+
 double AudioOut::deviceBufferMs() const {
     return 1000.0 * deviceSamples_ / ToneRenderer::kSampleRate;
 }
 
 void AudioOut::update(Speaker& speaker, std::int64_t nowNs, std::int64_t waitNs) {
-    if (!renderer_) renderer_ = std::make_unique<ToneRenderer>(nowNs);
+    if (!renderer_) {
+        renderer_ = std::make_unique<ToneRenderer>(nowNs);
+        renderer_->setModel(model_);
+        renderer_->setVolume(volume_);
+    }
     samples_.clear();
     renderer_->render(speaker, nowNs, samples_);
     speaker.trimEndedBefore(renderer_->renderedUntilNs());
@@ -75,16 +117,22 @@ void AudioOut::update(Speaker& speaker, std::int64_t nowNs, std::int64_t waitNs)
     const int longerWait = static_cast<int>(std::max<std::int64_t>(0, waitNs - kFrameNs) *
                                             ToneRenderer::kSampleRate / 1'000'000'000);
     const QueuePlan plan = planQueue(queued, static_cast<int>(samples_.size()), longerWait);
-    if (queued < AudioQueuePolicy::kLowWater && stats_.frames > 0) ++stats_.underruns;
+    if (queued < AudioQueuePolicy::kLowWater && stats_.frames > 0 && !resumed_) ++stats_.underruns;
+    resumed_ = false;
     if (plan.silence > 0) {
         const std::vector<std::int16_t> silence(static_cast<std::size_t>(plan.silence), 0);
         SDL_QueueAudio(device_, silence.data(),
                        static_cast<Uint32>(silence.size() * kBytesPerSample));
+        recent_.insert(recent_.end(), silence.begin(), silence.end());
     }
     stats_.dropped += static_cast<std::uint64_t>(trimSamples(samples_, plan.trim, plan.mustTrim));
     if (!samples_.empty()) {
         SDL_QueueAudio(device_, samples_.data(),
                        static_cast<Uint32>(samples_.size() * kBytesPerSample));
+        recent_.insert(recent_.end(), samples_.begin(), samples_.end());
+    }
+    if (recent_.size() > 2 * kRecentKept) {
+        recent_.erase(recent_.begin(), recent_.end() - static_cast<std::ptrdiff_t>(kRecentKept));
     }
 
     // Ahead of the picture as it is due: a frame shown early, before a longer

@@ -8,9 +8,10 @@ namespace glorpak {
 
 namespace {
 
-void addKeyBytes(const std::vector<std::uint8_t>& bytes, Translation& out) {
-    for (std::uint8_t b : bytes) out.events.push_back(InputEvent::key(b));
+void addKeyBytes(const std::vector<std::uint8_t>& bytes, std::vector<InputEvent>& out) {
+    for (std::uint8_t b : bytes) out.push_back(InputEvent::key(b));
 }
+void addKeyBytes(const std::vector<std::uint8_t>& bytes, Translation& out) { addKeyBytes(bytes, out.events); }
 
 // The mouse driver's button bits: left 1, right 2, middle 4.
 int driverButton(std::uint8_t sdlButton) {
@@ -48,7 +49,8 @@ Translation InputTranslator::translate(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    focusLost(out);
+                    releaseAll(out.events);
+                    out.action = HostAction::FocusLost;
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -60,7 +62,7 @@ Translation InputTranslator::translate(const SDL_Event& event) {
             }
             break;
         case SDL_MOUSEMOTION:
-            if (mouse_ && (event.motion.xrel != 0 || event.motion.yrel != 0)) {
+            if (mouse_ && !heldBack_ && !mouseLetGo_ && (event.motion.xrel != 0 || event.motion.yrel != 0)) {
                 out.events.push_back(InputEvent::motion(clampMotion(event.motion.xrel),
                                                         clampMotion(event.motion.yrel)));
             }
@@ -73,11 +75,19 @@ Translation InputTranslator::translate(const SDL_Event& event) {
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
+            // Guide (the pad's logo button) pauses: Back and Start are ESC
+            // and 1, which the game reads.
+            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_GUIDE) {
+                if (event.type == SDL_CONTROLLERBUTTONDOWN) out.action = HostAction::TogglePause;
+                break;
+            }
+            if (heldBack_ && event.type == SDL_CONTROLLERBUTTONDOWN) break;
             addKeyBytes(pads_.button(event.cbutton.which, event.cbutton.button,
                                      event.type == SDL_CONTROLLERBUTTONDOWN),
                         out);
             break;
         case SDL_CONTROLLERAXISMOTION:
+            if (heldBack_) break;
             addKeyBytes(pads_.axis(event.caxis.which, event.caxis.axis, event.caxis.value), out);
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
@@ -100,6 +110,24 @@ void InputTranslator::keyDown(const SDL_KeyboardEvent& key, Translation& out) {
         if (!key.repeat) out.action = HostAction::ToggleFullscreen;
         return;
     }
+    switch (code) {
+        case SDL_SCANCODE_PAUSE:
+            if (!key.repeat) out.action = HostAction::TogglePause;
+            return;
+        // Held, the volume keys go on stepping.
+        case SDL_SCANCODE_MINUS:
+            out.action = HostAction::VolumeDown;
+            return;
+        case SDL_SCANCODE_EQUALS:
+            out.action = HostAction::VolumeUp;
+            return;
+        case SDL_SCANCODE_F10:
+            if (!key.repeat) out.action = HostAction::ReleasePointer;
+            return;
+        default:
+            break;
+    }
+    if (heldBack_) return;
     const auto pcKey = pcKeyFor(code);
     if (!pcKey) return;
     // SDL's repeat of a held key goes on as repeated make codes, as the
@@ -111,15 +139,37 @@ void InputTranslator::keyUp(const SDL_KeyboardEvent& key, Translation& out) {
     addKeyBytes(keys_.release(static_cast<int>(key.keysym.scancode)), out);
 }
 
-void InputTranslator::focusLost(Translation& out) {
+void InputTranslator::releaseAll(std::vector<InputEvent>& out) {
     addKeyBytes(keys_.releaseAll(), out);
     for (int bit : {1, 2, 4}) {
-        if ((mouseButtons_ & bit) != 0) out.events.push_back(InputEvent::mouseButton(bit, false));
+        if ((mouseButtons_ & bit) != 0) out.push_back(InputEvent::mouseButton(bit, false));
     }
     mouseButtons_ = 0;
 }
 
+std::vector<InputEvent> InputTranslator::holdBack() {
+    std::vector<InputEvent> out;
+    releaseAll(out);
+    heldBack_ = true;
+    return out;
+}
+
+std::vector<InputEvent> InputTranslator::setMouseLetGo(bool letGo) {
+    std::vector<InputEvent> out;
+    mouseLetGo_ = letGo;
+    if (!letGo) return out;
+    for (int bit : {1, 2, 4}) {
+        if ((mouseButtons_ & bit) != 0) out.push_back(InputEvent::mouseButton(bit, false));
+    }
+    mouseButtons_ = 0;
+    return out;
+}
+
 void InputTranslator::mouseButton(std::uint8_t sdlButton, bool down, Translation& out) {
+    if (heldBack_ || mouseLetGo_) {
+        if (down) out.action = HostAction::Click;
+        return;
+    }
     const int bit = driverButton(sdlButton);
     if (!mouse_ || bit == 0) return;
     const bool wasDown = (mouseButtons_ & bit) != 0;

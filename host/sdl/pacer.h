@@ -15,6 +15,9 @@ class Pacer {
 
     // How long to sleep now, given the wall and virtual clocks at this frame.
     std::int64_t sleepNs(std::int64_t wallNs, std::int64_t virtualNs);
+    // The clocks are tied anew at the next frame (after a pause, where the
+    // wall clock ran on and the virtual one stood still).
+    void restart() { anchored_ = false; }
     std::uint64_t resyncs() const { return resyncs_; }
 
   private:

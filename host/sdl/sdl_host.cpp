@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +35,8 @@ std::int64_t wallNs() {
 
 }  // namespace
 
-SdlHost::SdlHost(const RunOptions& options) : options_(options), input_(!options.noMouse) {}
+SdlHost::SdlHost(const RunOptions& options)
+    : options_(options), input_(!options.noMouse), volume_(options.volume.value_or(100)) {}
 
 SdlHost::~SdlHost() {
     if (audio_ && audio_->isOpen() && options_.audioStats) {
@@ -94,10 +96,10 @@ bool SdlHost::open(std::string& error) {
         return false;
     }
 
-    // The game never shows a pointer; with a mouse it reads motion counts, so
-    // the pointer is held in the window while it has the focus.
-    SDL_ShowCursor(SDL_DISABLE);
-    if (!options_.noMouse) SDL_SetRelativeMouseMode(SDL_TRUE);
+    // The game reads the mouse's motion counts, never a pointer: the pointer
+    // is caught (and hidden) only while a player's game is being played, so
+    // elsewhere it can reach the window's frame (updatePointer).
+    SDL_ShowCursor(options_.noMouse ? SDL_DISABLE : SDL_ENABLE);
 
     // Gamepads connected now arrive as device-added events like later ones.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
@@ -105,6 +107,7 @@ bool SdlHost::open(std::string& error) {
     }
 
     audio_ = std::make_unique<AudioOut>();
+    audio_->setSound(options_.speaker.value_or(SpeakerModel::Clean), volume_);
     std::string audioError;
     if (!audio_->open(audioError)) {
         std::fprintf(stderr, "glorpak: no audio device (%s); playing without sound\n",
@@ -126,6 +129,9 @@ double SdlHost::nowMs() const {
 }
 
 void SdlHost::frame(Pc& pc) {
+    if (pauseWanted_) holdPaused(pc);
+    if (quitRequested_) throw HostEnded{HostEnded::Reason::WindowClosed};
+    updatePointer(pc);
     const std::uint64_t presentsBefore = presents_;
     show(pc);
     const std::int64_t shownNs = wallNs();
@@ -149,21 +155,35 @@ void SdlHost::frame(Pc& pc) {
 }
 
 void SdlHost::show(Pc& pc) {
-    const bool blinkVisible = (SDL_GetTicks64() / kBlinkHalfPeriodMs) % 2 == 0;
+    const std::uint64_t now = SDL_GetTicks64();
+    // The picture stands still while paused, blinking text too.
+    const bool blinkVisible = paused_ ? shownBlink_ : (now / kBlinkHalfPeriodMs) % 2 == 0;
     const bool blinkChanged = picture_.hasBlinkingText() && blinkVisible != shownBlink_;
     // A present is forced for a delivered key the latency log waits on, so
     // that its time is measured to a present even when nothing changed.
     const bool awaited = latency_.awaitingPresent(pc.boundaryCount());
-    if (!redraw_ && !blinkChanged && !awaited && pc.display.version() == shownVersion_) return;
+    const bool overlayOn = overlay_.visible(now);
+    const bool overlayChanged = overlayOn != overlayShown_ || (overlayOn && overlay_.version() != shownOverlayVersion_);
+    if (!redraw_ && !blinkChanged && !awaited && !overlayChanged && pc.display.version() == shownVersion_) return;
     // The picture is drawn again only when a pixel has changed: a figure
     // erased and put back at the same place costs nothing on screen.
     const bool changed = picture_.render(pc.display, blinkVisible);
     shownVersion_ = pc.display.version();
     shownBlink_ = blinkVisible;
-    if (!changed && !redraw_ && !awaited) return;
-    // A picture presented though nothing changed (a redraw, a present the
-    // latency log waits on) is shown whole.
-    video_->present(picture_, redraw_ || !changed);
+    if (!changed && !redraw_ && !awaited && !overlayChanged) return;
+    if (overlayOn) {
+        // The window's own boxes, over a copy of the picture, shown whole.
+        const Size size{picture_.width(), picture_.height()};
+        composed_.assign(picture_.pixels(), picture_.pixels() + static_cast<std::size_t>(size.w) * size.h);
+        overlay_.draw(composed_, size, now);
+        video_->present(composed_, size);
+    } else {
+        // A picture presented though nothing changed (a redraw, a present the
+        // latency log waits on, the overlay gone) is shown whole.
+        video_->present(picture_, redraw_ || !changed || overlayShown_);
+    }
+    overlayShown_ = overlayOn;
+    shownOverlayVersion_ = overlay_.version();
     ++presents_;
     latency_.presented(pc.boundaryCount(), nowMs());
     redraw_ = false;
@@ -179,13 +199,21 @@ void SdlHost::handleEvent(Pc& pc, const SDL_Event& event) {
     const Translation t = input_.translate(event);
     if (event.type == SDL_CONTROLLERDEVICEREMOVED) closeGamepad(event.cdevice.which);
 
+    send(pc, t.events, event.common.timestamp);
+    act(pc, t.action);
+}
+
+void SdlHost::send(Pc& pc, const std::vector<InputEvent>& events, std::uint32_t sdlTimestamp) {
+    if (events.empty()) return;
     // Live input reaches the game at its next step boundary; the PC stamps it
     // with that boundary, which is what a recording keeps.
     const std::uint64_t boundary = pc.boundaryCount() + 1;
-    for (const InputEvent& e : t.events) pc.queueInputAtBoundary(boundary, e);
-    if (!t.events.empty()) latency_.sent(event.common.timestamp, boundary, t.events);
+    for (const InputEvent& e : events) pc.queueInputAtBoundary(boundary, e);
+    latency_.sent(sdlTimestamp, boundary, events);
+}
 
-    switch (t.action) {
+void SdlHost::act(Pc& pc, HostAction action) {
+    switch (action) {
         case HostAction::Quit:
             quitRequested_ = true;
             break;
@@ -199,14 +227,99 @@ void SdlHost::handleEvent(Pc& pc, const SDL_Event& event) {
         case HostAction::Redraw:
             redraw_ = true;
             break;
+        case HostAction::TogglePause:
+            if (pauseWanted_) {
+                pauseWanted_ = false;  // ends the pause, or one not yet begun
+                if (!paused_) input_.goOn();
+            } else {
+                requestPause(pc);
+            }
+            break;
+        case HostAction::FocusLost:
+            if (options_.pauseOnFocusLoss) requestPause(pc);
+            break;
+        case HostAction::Click:
+            if (paused_) {
+                pauseWanted_ = false;
+            } else if (pointerLetGo_) {
+                pointerLetGo_ = false;
+                input_.setMouseLetGo(false);
+            }
+            break;
+        case HostAction::VolumeDown:
+            changeVolume(-10);
+            break;
+        case HostAction::VolumeUp:
+            changeVolume(+10);
+            break;
+        case HostAction::ReleasePointer:
+            if (pointerCaught_) {
+                pointerLetGo_ = true;
+                send(pc, input_.setMouseLetGo(true), SDL_GetTicks());
+                updatePointer(pc);
+            }
+            break;
         case HostAction::None:
             break;
     }
 }
 
+void SdlHost::requestPause(Pc& pc) {
+    if (pauseWanted_) return;
+    pauseWanted_ = true;
+    send(pc, input_.holdBack(), SDL_GetTicks());
+}
+
+void SdlHost::holdPaused(Pc& pc) {
+    paused_ = true;
+    overlay_.setPaused(true);
+    if (audio_) audio_->pause();
+    updatePointer(pc);
+    show(pc);
+    while (pauseWanted_ && !quitRequested_) {
+        // Asleep until an event comes, or until the volume's box is to go.
+        SDL_Event event;
+        const std::uint64_t hidesAt = overlay_.hidesAtMs();
+        const std::uint64_t now = SDL_GetTicks64();
+        int got = 0;
+        if (hidesAt > now) {
+            got = SDL_WaitEventTimeout(&event, static_cast<int>(hidesAt - now + 1));
+        } else {
+            got = SDL_WaitEvent(&event);
+        }
+        if (got != 0) handleEvent(pc, event);
+        show(pc);
+    }
+    paused_ = false;
+    overlay_.setPaused(false);
+    input_.goOn();
+    if (audio_) audio_->resume();
+    // The virtual clock takes up from where it stood.
+    pacer_.restart();
+}
+
+void SdlHost::changeVolume(int delta) {
+    volume_ = std::clamp(volume_ + delta, 0, 100);
+    if (audio_) audio_->setVolume(volume_);
+    overlay_.showVolume(volume_, SDL_GetTicks64());
+}
+
+void SdlHost::updatePointer(Pc& pc) {
+    const bool inAGame = !pc.keyboard.biosHandlerInForce();
+    if (!inAGame && pointerLetGo_) {
+        pointerLetGo_ = false;
+        input_.setMouseLetGo(false);
+    }
+    const bool catchIt = !options_.noMouse && inAGame && !paused_ && !pauseWanted_ && !pointerLetGo_;
+    if (catchIt == pointerCaught_) return;
+    pointerCaught_ = catchIt;
+    SDL_SetRelativeMouseMode(catchIt ? SDL_TRUE : SDL_FALSE);
+    if (!options_.noMouse) SDL_ShowCursor(catchIt ? SDL_DISABLE : SDL_ENABLE);
+}
+
 void SdlHost::waitForWallClock(Pc& pc, std::int64_t until) {
     constexpr std::int64_t kNsPerMs = 1'000'000;
-    while (!quitRequested_) {
+    while (!quitRequested_ && !pauseWanted_) {
         const std::int64_t left = until - wallNs();
         if (left <= 0) return;
         if (left < kNsPerMs) {

@@ -13,6 +13,7 @@
 #include "host/sdl/frame_log.h"
 #include "host/sdl/input_translator.h"
 #include "host/sdl/latency_log.h"
+#include "host/sdl/overlay.h"
 #include "host/sdl/pacer.h"
 #include "host/sdl/picture.h"
 #include "host/sdl/video.h"
@@ -44,6 +45,19 @@ class SdlHost : public ProgramHost {
     void show(Pc& pc);
     void pumpEvents(Pc& pc);
     void handleEvent(Pc& pc, const SDL_Event& event);
+    void act(Pc& pc, HostAction action);
+    // Input for the PC at its next step boundary.
+    void send(Pc& pc, const std::vector<InputEvent>& events, std::uint32_t sdlTimestamp);
+    // Pause asked for: the PC is told the held keys are let go, and the game
+    // stops at the next host frame (so those releases reach it first).
+    void requestPause(Pc& pc);
+    // The pause itself: inside a host frame, so no step of the game runs and
+    // the virtual clock stands still, the window waits for events only.
+    void holdPaused(Pc& pc);
+    void changeVolume(int delta);
+    // Catches the pointer while a player's game is being played (the game's
+    // own keyboard routine is in force), lets it go elsewhere.
+    void updatePointer(Pc& pc);
     // Waits until the wall clock reads `until`, taking input as it comes.
     void waitForWallClock(Pc& pc, std::int64_t until);
     void openGamepad(int deviceIndex);
@@ -61,6 +75,16 @@ class SdlHost : public ProgramHost {
     Pacer pacer_;
     Picture picture_;
     std::map<std::int32_t, SDL_GameController*> pads_;
+
+    Overlay overlay_;
+    std::vector<std::uint32_t> composed_;  // the picture with the overlay drawn over it
+    std::uint64_t shownOverlayVersion_ = 0;
+    bool overlayShown_ = false;
+    bool pauseWanted_ = false;
+    bool paused_ = false;
+    int volume_ = 100;
+    bool pointerCaught_ = false;
+    bool pointerLetGo_ = false;  // F10 in a game, until a click in the window
 
     bool quitRequested_ = false;
     bool redraw_ = true;

@@ -129,10 +129,19 @@ std::string Video::drawingName() const {
 }
 
 void Video::present(const Picture& picture, bool whole) {
+    const Size size{picture.width(), picture.height()};
     if (renderer_ != nullptr) {
-        presentWithRenderer(picture);
+        presentWithRenderer(picture.pixels(), size);
     } else {
-        presentToSurface(picture, whole);
+        presentToSurface(picture.pixels(), size, whole ? nullptr : &picture.changes());
+    }
+}
+
+void Video::present(const std::vector<std::uint32_t>& pixels, Size size) {
+    if (renderer_ != nullptr) {
+        presentWithRenderer(pixels.data(), size);
+    } else {
+        presentToSurface(pixels.data(), size, nullptr);
     }
 }
 
@@ -158,15 +167,13 @@ bool Video::ensureTextures(Size picture, Area area) {
     return true;
 }
 
-void Video::presentWithRenderer(const Picture& picture) {
-    const Size pictureSize{picture.width(), picture.height()};
+void Video::presentWithRenderer(const std::uint32_t* pixels, Size pictureSize) {
     Size output;
     SDL_GetRendererOutputSize(renderer_, &output.w, &output.h);
     const Area area = fitPicture(output, pictureSize, options_.aspectCorrect);
     if (area.w <= 0 || area.h <= 0 || !ensureTextures(pictureSize, area)) return;
 
-    SDL_UpdateTexture(source_, nullptr, picture.pixels(),
-                      picture.width() * static_cast<int>(sizeof(std::uint32_t)));
+    SDL_UpdateTexture(source_, nullptr, pixels, pictureSize.w * static_cast<int>(sizeof(std::uint32_t)));
     SDL_SetRenderTarget(renderer_, intermediate_);
     SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
@@ -180,17 +187,17 @@ void Video::presentWithRenderer(const Picture& picture) {
     SDL_RenderPresent(renderer_);
 }
 
-void Video::presentToSurface(const Picture& picture, bool whole) {
+void Video::presentToSurface(const std::uint32_t* pixels, Size pictureSize,
+                             const std::vector<Area>* changes) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return;
-    const Size pictureSize{picture.width(), picture.height()};
     const Size output{surface->w, surface->h};
     const Area area = fitPicture(output, pictureSize, options_.aspectCorrect);
     if (area.w <= 0 || area.h <= 0) return;
     const Uint32 format = surface->format->format;
     const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
-    if (!whole && direct && surface == drawnSurface_ && output == drawnSize_) {
-        presentChanges(picture, surface, area);
+    if (changes != nullptr && direct && surface == drawnSurface_ && output == drawnSize_) {
+        presentChanges(pixels, pictureSize, *changes, surface, area);
         return;
     }
     drawnSurface_ = direct ? surface : nullptr;
@@ -203,11 +210,11 @@ void Video::presentToSurface(const Picture& picture, bool whole) {
     auto* base = static_cast<std::uint8_t*>(surface->pixels);
     if (direct) {
         auto* at = reinterpret_cast<std::uint32_t*>(base + area.y * surface->pitch) + area.x;
-        scaler_.scale(picture.pixels(), pictureSize, Size{area.w, area.h}, at,
+        scaler_.scale(pixels, pictureSize, Size{area.w, area.h}, at,
                       surface->pitch / static_cast<int>(sizeof(std::uint32_t)));
     } else {
         scaled_.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
-        scaler_.scale(picture.pixels(), pictureSize, Size{area.w, area.h}, scaled_.data(), area.w);
+        scaler_.scale(pixels, pictureSize, Size{area.w, area.h}, scaled_.data(), area.w);
         SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_ARGB8888, scaled_.data(),
                           area.w * static_cast<int>(sizeof(std::uint32_t)), format,
                           base + area.y * surface->pitch + area.x * surface->format->BytesPerPixel,
@@ -217,17 +224,16 @@ void Video::presentToSurface(const Picture& picture, bool whole) {
     SDL_UpdateWindowSurface(window_);
 }
 
-void Video::presentChanges(const Picture& picture, SDL_Surface* surface, Area area) {
+void Video::presentChanges(const std::uint32_t* pixels, Size picture, const std::vector<Area>& changes,
+                           SDL_Surface* surface, Area area) {
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     auto* at = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
                                                 area.y * surface->pitch) +
                area.x;
     const int pitch = surface->pitch / static_cast<int>(sizeof(std::uint32_t));
     changedRects_.clear();
-    for (const Area& change : picture.changes()) {
-        const Area part =
-            scaler_.scalePart(picture.pixels(), Size{picture.width(), picture.height()},
-                              Size{area.w, area.h}, at, pitch, change);
+    for (const Area& change : changes) {
+        const Area part = scaler_.scalePart(pixels, picture, Size{area.w, area.h}, at, pitch, change);
         if (part.w > 0 && part.h > 0) {
             changedRects_.push_back(SDL_Rect{area.x + part.x, area.y + part.y, part.w, part.h});
         }

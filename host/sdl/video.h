@@ -32,6 +32,9 @@ class Video {
     // Shows the picture. Unless `whole`, the window may show only what
     // changed since the last present (the CPU path does).
     void present(const Picture& picture, bool whole);
+    // Shows `pixels` (0xAARRGGBB rows of `size`) whole: the picture with
+    // what the window draws over it.
+    void present(const std::vector<std::uint32_t>& pixels, Size size);
     void toggleFullscreen();
     SDL_Window* window() const { return window_; }
     // "surface" when the CPU scales, else the name of SDL's renderer.
@@ -40,10 +43,13 @@ class Video {
   private:
     bool createWindow(std::string& error);
     bool ensureTextures(Size picture, Area area);
-    void presentWithRenderer(const Picture& picture);
-    void presentToSurface(const Picture& picture, bool whole);
-    // Draws and shows only the parts of the picture that changed.
-    void presentChanges(const Picture& picture, SDL_Surface* surface, Area area);
+    void presentWithRenderer(const std::uint32_t* pixels, Size picture);
+    // `changes`: the parts of the picture that changed since the last
+    // present, which are all that is drawn when the window is as it was;
+    // null to draw everything.
+    void presentToSurface(const std::uint32_t* pixels, Size picture, const std::vector<Area>* changes);
+    void presentChanges(const std::uint32_t* pixels, Size picture, const std::vector<Area>& changes,
+                        SDL_Surface* surface, Area area);
 
     VideoOptions options_;
     SDL_Window* window_ = nullptr;

@@ -119,7 +119,71 @@ TEST(InputTranslator, TheWindowsOwnKeysNeverReachThePc) {
             // Enter alone is the PC's.
             {keyEvent(true, SDL_SCANCODE_RETURN), keys({0x1C})},
             {keyEvent(false, SDL_SCANCODE_RETURN), keys({0x9C})},
+            // Pause, the volume keys (which go on stepping while held) and F10.
+            {keyEvent(true, SDL_SCANCODE_PAUSE), {}, HostAction::TogglePause},
+            {keyEvent(true, SDL_SCANCODE_PAUSE, KMOD_NONE, true), {}},
+            {keyEvent(false, SDL_SCANCODE_PAUSE), {}},
+            {keyEvent(true, SDL_SCANCODE_MINUS), {}, HostAction::VolumeDown},
+            {keyEvent(true, SDL_SCANCODE_MINUS, KMOD_NONE, true), {}, HostAction::VolumeDown},
+            {keyEvent(false, SDL_SCANCODE_MINUS), {}},
+            {keyEvent(true, SDL_SCANCODE_EQUALS, KMOD_LSHIFT), {}, HostAction::VolumeUp},
+            {keyEvent(false, SDL_SCANCODE_EQUALS), {}},
+            {keyEvent(true, SDL_SCANCODE_F10), {}, HostAction::ReleasePointer},
+            {keyEvent(false, SDL_SCANCODE_F10), {}},
+            // The keypad's minus and plus stay the PC's.
+            {keyEvent(true, SDL_SCANCODE_KP_MINUS), keys({0x4A})},
+            {keyEvent(false, SDL_SCANCODE_KP_MINUS), keys({0xCA})},
         });
+}
+
+TEST(InputTranslator, HeldBackForAPauseNothingReachesThePcButTheWindowsKeys) {
+    InputTranslator input(true);
+    run(input, {
+                   {keyEvent(true, SDL_SCANCODE_RIGHT), keys({0xE0, 0x4D})},
+                   {mouseButton(true, SDL_BUTTON_LEFT), {InputEvent::mouseButton(1, true)}},
+                   {padButton(3, SDL_CONTROLLER_BUTTON_A, true), keys({0x39})},
+               });
+    // What was held is let go as the pause begins, last pressed first.
+    EXPECT_EQ(input.holdBack(), (Events{InputEvent::key(0xB9), InputEvent::key(0xE0), InputEvent::key(0xCD),
+                                        InputEvent::mouseButton(1, false)}));
+    run(input, {
+                   {keyEvent(true, SDL_SCANCODE_SPACE), {}},
+                   {keyEvent(true, SDL_SCANCODE_RIGHT, KMOD_NONE, true), {}},
+                   {keyEvent(false, SDL_SCANCODE_RIGHT), {}},
+                   {mouseMotion(5, 0), {}},
+                   {mouseButton(true, SDL_BUTTON_RIGHT), {}, HostAction::Click},
+                   {padButton(3, SDL_CONTROLLER_BUTTON_A, false), {}},
+                   {padButton(3, SDL_CONTROLLER_BUTTON_START, true), {}},
+                   {padAxis(3, SDL_CONTROLLER_AXIS_LEFTX, 30000), {}},
+                   {keyEvent(true, SDL_SCANCODE_F12), {}, HostAction::Screenshot},
+                   {keyEvent(true, SDL_SCANCODE_EQUALS), {}, HostAction::VolumeUp},
+                   {padButton(3, SDL_CONTROLLER_BUTTON_GUIDE, true), {}, HostAction::TogglePause},
+                   {padButton(3, SDL_CONTROLLER_BUTTON_GUIDE, false), {}},
+               });
+    input.goOn();
+    // Keys pressed during the pause send nothing when let go; new presses work.
+    run(input, {
+                   {keyEvent(false, SDL_SCANCODE_SPACE), {}},
+                   {mouseButton(false, SDL_BUTTON_RIGHT), {}},
+                   {padButton(3, SDL_CONTROLLER_BUTTON_START, false), {}},
+                   {keyEvent(true, SDL_SCANCODE_LEFT), keys({0xE0, 0x4B})},
+                   {mouseButton(true, SDL_BUTTON_LEFT), {InputEvent::mouseButton(1, true)}},
+               });
+}
+
+TEST(InputTranslator, APointerLetGoInAGameKeepsTheMouseFromIt) {
+    InputTranslator input(true);
+    run(input, {{mouseButton(true, SDL_BUTTON_LEFT), {InputEvent::mouseButton(1, true)}}});
+    EXPECT_EQ(input.setMouseLetGo(true), (Events{InputEvent::mouseButton(1, false)}));
+    run(input, {
+                   {mouseMotion(7, 1), {}},
+                   {mouseButton(false, SDL_BUTTON_LEFT), {}},
+                   {mouseButton(true, SDL_BUTTON_LEFT), {}, HostAction::Click},
+                   // The keyboard is the game's as before.
+                   {keyEvent(true, SDL_SCANCODE_SPACE), keys({0x39})},
+               });
+    EXPECT_EQ(input.setMouseLetGo(false), Events{});
+    run(input, {{mouseMotion(7, 1), {InputEvent::motion(7, 1)}}});
 }
 
 TEST(InputTranslator, LosingFocusReleasesEveryHeldKeyAndButtonOnce) {
@@ -137,13 +201,14 @@ TEST(InputTranslator, LosingFocusReleasesEveryHeldKeyAndButtonOnce) {
                         Events e = keys({0xAA, 0xB9, 0xE0, 0xCD});
                         e.push_back(InputEvent::mouseButton(1, false));
                         return e;
-                    }()},
+                    }(),
+                    HostAction::FocusLost},
                    // The real releases, seen later, send nothing more.
                    {keyEvent(false, SDL_SCANCODE_RIGHT), {}},
                    {keyEvent(false, SDL_SCANCODE_SPACE), {}},
                    {keyEvent(false, SDL_SCANCODE_LSHIFT), {}},
                    {mouseButton(false, SDL_BUTTON_LEFT), {}},
-                   {windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), {}},
+                   {windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), {}, HostAction::FocusLost},
                    // And keys work as before once the focus is back.
                    {windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), {}},
                    {keyEvent(true, SDL_SCANCODE_SPACE), keys({0x39})},
@@ -187,6 +252,9 @@ TEST(InputTranslator, AGamepadStandsInForArrowsSpaceOneAndEscape) {
                    {padButton(0, SDL_CONTROLLER_BUTTON_DPAD_DOWN, true), keys({0xE0, 0x50})},
                    {padButton(0, SDL_CONTROLLER_BUTTON_X, true), {}},
                    {padButton(0, SDL_CONTROLLER_BUTTON_Y, true), {}},
+                   // Guide (the logo button) is the window's pause.
+                   {padButton(0, SDL_CONTROLLER_BUTTON_GUIDE, true), {}, HostAction::TogglePause},
+                   {padButton(0, SDL_CONTROLLER_BUTTON_GUIDE, false), {}},
                });
 }
 

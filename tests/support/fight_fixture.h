@@ -10,6 +10,7 @@
 
 #include "app/game.h"
 #include "platform/font.h"
+#include "present/layout.h"
 
 namespace glorpak::testing::fight {
 
@@ -17,8 +18,8 @@ namespace glorpak::testing::fight {
 // none), nothing drawn.
 inline void placeFormation(Game& g, int originX, int originY, bool alive = true) {
     Formation& f = g.formation;
-    for (int c = 1; c <= kColumns; ++c) f.columnX[c] = static_cast<i16>(1 + 18 * (c - 1));
-    for (int r = 1; r <= kRows; ++r) f.rowY[r] = static_cast<i16>(1 + 16 * (r - 1));
+    for (int c = 1; c <= kColumns; ++c) f.columnX[c] = static_cast<i16>(layout::columnOffset(c));
+    for (int r = 1; r <= kRows; ++r) f.rowY[r] = static_cast<i16>(layout::rowOffset(r));
     for (int c = 1; c <= kColumns; ++c) {
         for (int r = 1; r <= kRows; ++r) f.alive[c][r] = alive ? 1 : 0;
         f.columnCount[c] = alive ? 5 : 0;
