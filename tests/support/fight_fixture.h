@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/game.h"
+#include "combat/base_missile.h"
+#include "combat/bombs.h"
 #include "platform/font.h"
 #include "present/layout.h"
 
@@ -48,20 +50,20 @@ inline void placeBomb(Game& g, int column, int x, int y) {
     g.bombActive[column] = 1;
     g.bombX[column] = static_cast<i16>(x);
     g.bombY[column] = static_cast<i16>(y);
-    g.pc.display.putImage(x, y, g.images.BombImage, PutAction::Xor);
+    putBomb(g, x, y);
 }
 inline void placeMissile(Game& g, int x, int y) {
     g.shotReady = 0;
     g.shotX = static_cast<i16>(x);
     g.shotY = static_cast<i16>(y);
-    g.pc.display.putImage(x, y, g.images.ShotImage, PutAction::Xor);
+    putShot(g);
 }
 inline void placeShip(Game& g, int x) {
     g.mysteryActive = 1;
     g.mysteryX = static_cast<i16>(x);
     g.mysteryDX = 2;
     g.mysteryMoveDue = 1;
-    g.pc.display.putImage(x, 15, g.images.MysteryImage, PutAction::Xor);
+    g.pc.display.putImage(x, layout::kMysteryY, g.images.MysteryImage, PutAction::Xor);
 }
 
 // The character in text cell (row, column) of a graphics mode, read back from
