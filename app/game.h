@@ -17,6 +17,7 @@ using i16 = std::int16_t;
 
 constexpr int kColumns = 11;
 constexpr int kRows = 5;
+constexpr int kInvaders = kColumns * kRows;  // a wave
 constexpr int kTitleColor = 14;  // the attract screen's title, in Mode16 and Mode256
 
 // The current player's invader grid. Tables are indexed from 1 (column 1..11,

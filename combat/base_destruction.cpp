@@ -4,8 +4,9 @@
 #include "combat/base_destruction.h"
 
 #include <array>
-#include <cmath>
 
+#include "app/random_draws.h"
+#include "combat/base_missile.h"
 #include "combat/bombs.h"
 #include "flow/score_display.h"
 #include "flow/waves.h"
@@ -42,9 +43,8 @@ constexpr std::array<Debris, 2> kSecondGroup{{{0, 182, false}, {12, 182, false}}
 template <std::size_t N>
 void plotDebris(Game& g, const std::array<Debris, N>& group, int x, int j, float colourFactor) {
     for (const Debris& p : group) {
-        const float product = g.pc.random.randomUnit() *
-                              static_cast<float>(g.colors.debrisColorRange) * colourFactor;
-        const int colour = static_cast<int>(std::nearbyint(product));
+        const int colour =
+            roundedDraw(g, static_cast<float>(g.colors.debrisColorRange) * colourFactor);
         // A colour above the mode's highest is drawn as the highest by the
         // display, which makes white a little more frequent on EGA.
         g.pc.display.plot(x + j + p.dx, p.y + (p.dropsWithJitter ? j : 0), colour);
@@ -59,7 +59,7 @@ void destroyBase(Game& g) {
     // clearing erases only the other falling bombs.
     clearBombs(g);
     if (g.shotReady == 0) {
-        g.pc.display.putImage(g.shotX, g.shotY, g.images.ShotImage, PutAction::Xor);  // hidden
+        putShot(g);  // hidden
     }
     explodeBase(g);
     g.lives = static_cast<i16>(g.lives - 1);
@@ -70,7 +70,7 @@ void destroyBase(Game& g) {
     } else if (g.shotReady == 0) {
         // The hidden missile comes back where it was and flies on. After a
         // change of player startTurn has already made the shot ready.
-        g.pc.display.putImage(g.shotX, g.shotY, g.images.ShotImage, PutAction::Xor);
+        putShot(g);
     }
 }
 

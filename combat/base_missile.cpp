@@ -21,10 +21,6 @@ constexpr int kLowZoneBelow = 148;  // shields and bombs live below this
 constexpr int kMysteryZoneAbove = 30;
 constexpr int kTopOfFlight = 13;
 
-void putShot(Game& g) {
-    g.pc.display.putImage(g.shotX, g.shotY, g.images.ShotImage, PutAction::Xor);
-}
-
 // Once fewer than all 55 are down, the live rectangle only ever shrinks inwards.
 void tightenExtents(Formation& f) {
     while (f.leftColumn < kColumns && f.columnCount[f.leftColumn] == 0) ++f.leftColumn;
@@ -48,9 +44,7 @@ void waveCleared(Game& g) {
     setupWave(g);
     g.nextWave = 0;
     // A new Base, fresh shields, the lives, and the MysteryShip's timer again.
-    g.baseX = kBaseStartX;
-    g.prevBaseX = kBaseStartX;
-    g.pc.display.putImage(kBaseStartX, kBaseLine, g.images.BaseImage, PutAction::Xor);
+    placeNewBase(g);
     drawShields(g);
     showLives(g);
     armMysteryTimer(g);
@@ -61,6 +55,10 @@ void waveCleared(Game& g) {
 }
 
 }  // namespace
+
+void putShot(Game& g) {
+    g.pc.display.putImage(g.shotX, g.shotY, g.images.ShotImage, PutAction::Xor);
+}
 
 void moveBaseRight(Game& g) {
     g.prevBaseX = g.baseX;
@@ -170,7 +168,7 @@ void hitInvader(Game& g, int column, int row) {
     addPoints(g, g.rowPoints[row]);
     showScore(g);
     d.putImage(x + 1, y, g.images.InvaderBlastImage, PutAction::Xor);
-    if (g.invadersKilled > 54) waveCleared(g);
+    if (g.invadersKilled >= kInvaders) waveCleared(g);
 }
 
 void removeInvader(Game& g, int column, int row) {
@@ -179,7 +177,7 @@ void removeInvader(Game& g, int column, int row) {
     f.alive[column][row] = 0;
     // The live counts and the live rectangle shrink. At 55 the wave is about to
     // be replaced, so the counts are left alone.
-    if (g.invadersKilled < 55) {
+    if (g.invadersKilled < kInvaders) {
         f.columnCount[column] = static_cast<i16>(f.columnCount[column] - 1);
         f.rowCount[row] = static_cast<i16>(f.rowCount[row] - 1);
         tightenExtents(f);
@@ -187,13 +185,12 @@ void removeInvader(Game& g, int column, int row) {
 }
 
 void hitBombOrShield(Game& g) {
-    Display& d = g.pc.display;
     g.shotReady = 1;
     // The first falling bomb close enough, in column order, and the missile
     // destroy each other.
     for (int c = 1; c <= kColumns; ++c) {
         if (g.bombActive[c] == 1 && bombMeetsMissile(g, g.bombX[c], g.bombY[c])) {
-            d.putImage(g.bombX[c], g.bombY[c], g.images.BombImage, PutAction::Xor);
+            putBomb(g, g.bombX[c], g.bombY[c]);
             shootDownBomb(g, c);
             return;
         }

@@ -2,6 +2,9 @@
 #include "app/game.h"
 
 namespace glorpak {
+// The missile drawn with Xor at (shotX, shotY): a second call at the same
+// place takes it off the screen again.
+void putShot(Game& g);
 void moveBaseRight(Game& g);
 void moveBaseLeft(Game& g);
 void redrawBase(Game& g);

@@ -3,10 +3,11 @@
 // what lies below them: the missile, a shield, the Base or the ground.
 #include "combat/bombs.h"
 
-#include <cmath>
 #include <cstdlib>
 
+#include "app/random_draws.h"
 #include "combat/base_destruction.h"
+#include "combat/base_missile.h"
 #include "present/layout.h"
 
 namespace glorpak {
@@ -17,20 +18,14 @@ constexpr int kDrawRange = 800;     // a column that is not above the Base
 constexpr int kAimedReach = 15;     // "above the Base": strictly within this many pixels
 using layout::kBaseLine;
 
-// A random whole number 0..range: the single-precision product, rounded with
-// halves going to the even neighbour. It is 1 exactly when the product lies
-// strictly between 0.5 and 1.5.
-int drawUpTo(Game& g, int range) {
-    const float product = g.pc.random.randomUnit() * static_cast<float>(range);
-    return static_cast<int>(std::nearbyint(product));
-}
-
 // A free slot's chance to drop a bomb from the lowest live invader of its column.
 void tryDrop(Game& g, int c) {
     const Formation& f = g.formation;
     const int left = f.originX + f.columnX[c];
     const bool aboveBase = left - kAimedReach < g.baseX && left + kAimedReach > g.baseX;
-    const int draw = drawUpTo(g, aboveBase ? g.aimedBombRange : kDrawRange);
+    // A rounded draw is 1 exactly when range times randomUnit() lies strictly
+    // between 0.5 and 1.5.
+    const int draw = roundedDraw(g, static_cast<float>(aboveBase ? g.aimedBombRange : kDrawRange));
     if (draw != 1) return;
 
     for (int r = f.bottomRow; r >= f.topRow; --r) {
@@ -40,7 +35,7 @@ void tryDrop(Game& g, int c) {
         const int x = left + 6;
         const int y = f.originY + f.rowY[r] + 10;
         if (y + 2 < kBaseLine) {
-            g.pc.display.putImage(x, y, g.images.BombImage, PutAction::Xor);
+            putBomb(g, x, y);
             g.bombX[c] = static_cast<i16>(x);
             g.bombY[c] = static_cast<i16>(y);
             g.bombActive[c] = 1;
@@ -50,6 +45,10 @@ void tryDrop(Game& g, int c) {
 }
 
 }  // namespace
+
+void putBomb(Game& g, int x, int y) {
+    g.pc.display.putImage(x, y, g.images.BombImage, PutAction::Xor);
+}
 
 void stepBombs(Game& g) {
     const int passes = g.bombsPerStep;  // read once per call
@@ -69,12 +68,12 @@ void moveBomb(Game& g, int column) {
     Display& d = g.pc.display;
     const int x = g.bombX[column];
     const int y = g.bombY[column];
-    d.putImage(x, y, g.images.BombImage, PutAction::Xor);
+    putBomb(g, x, y);
 
     // The missile is met by distance alone, before any pixel is read: the two
     // need not touch.
     if (g.shotReady == 0 && bombMeetsMissile(g, x, y)) {
-        d.putImage(g.shotX, g.shotY, g.images.ShotImage, PutAction::Xor);
+        putShot(g);  // off the screen
         shootDownBomb(g, column);
         return;
     }
@@ -103,7 +102,7 @@ void moveBomb(Game& g, int column) {
     }
 
     g.bombY[column] = static_cast<i16>(y + g.bombStep);
-    d.putImage(x, g.bombY[column], g.images.BombImage, PutAction::Xor);
+    putBomb(g, x, g.bombY[column]);
 }
 
 void shootDownBomb(Game& g, int column) {
@@ -121,7 +120,7 @@ void shootDownBomb(Game& g, int column) {
 void clearBombs(Game& g) {
     for (int c = 1; c <= kColumns; ++c) {
         if (g.bombActive[c] == 1) {
-            g.pc.display.putImage(g.bombX[c], g.bombY[c], g.images.BombImage, PutAction::Xor);
+            putBomb(g, g.bombX[c], g.bombY[c]);
         }
         g.bombActive[c] = 0;
     }

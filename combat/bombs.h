@@ -2,6 +2,9 @@
 #include "app/game.h"
 
 namespace glorpak {
+// A bomb drawn with Xor at (x, y): a second call at the same place takes it
+// off the screen again.
+void putBomb(Game& g, int x, int y);
 void stepBombs(Game& g);
 void moveBomb(Game& g, int column);
 void shootDownBomb(Game& g, int column);

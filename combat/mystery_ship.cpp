@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "app/random_draws.h"
 #include "flow/score_display.h"
 #include "present/layout.h"
 
@@ -29,7 +30,7 @@ void launchMysteryShip(Game& g) {
     if (g.mysteryActive != 0 || g.invadersKilled >= kLaunchLimit) return;
     g.mysteryActive = 1;
     g.mysteryMoveDue = 1;
-    const int side = static_cast<int>(std::trunc(g.pc.random.randomUnit() * 2.0f)) + 1;
+    const int side = wholeDraw(g, 2) + 1;
     if (side == 1) {
         g.mysteryX = kMysteryMinX;
         g.mysteryDX = g.mysteryStep;
@@ -67,6 +68,8 @@ void hitMysteryShip(Game& g) {
     drawShip(g);      // erases it
 
     // 1..4 with chances 1/6, 1/3, 1/3, 1/6: halves go to the even neighbour.
+    // The 1 is added before the rounding, in single precision, so this is not
+    // quite a rounded draw of 3 plus 1.
     const int index = static_cast<int>(std::nearbyint(g.pc.random.randomUnit() * 3.0f + 1.0f));
     int value = g.mysteryPoints[static_cast<std::size_t>(index)];
     // The wave's 6th, 25th, 44th ... missile: shotsFired starts every wave at -6.

@@ -226,10 +226,7 @@ void startTurn(Game& g) {
     disableMysteryTimer(g);
     // In a one-player game the Formation, shields and sweep carry on.
     if (g.playerCount == 2) changePlayer(g);
-    // A new Base at the left.
-    g.baseX = kBaseStartX;
-    g.prevBaseX = kBaseStartX;
-    g.pc.display.putImage(kBaseStartX, kBaseLine, g.images.BaseImage, PutAction::Xor);
+    placeNewBase(g);
     // With no bases left the rest of the sweep draws nothing; the main loop
     // ends the game after it. Otherwise the MysteryShip's timer runs again.
     if (g.lives < 1) {
@@ -240,6 +237,12 @@ void startTurn(Game& g) {
         armMysteryTimer(g);
     }
     g.firstTurn = 0;
+}
+
+void placeNewBase(Game& g) {
+    g.baseX = kBaseStartX;
+    g.prevBaseX = kBaseStartX;
+    g.pc.display.putImage(kBaseStartX, kBaseLine, g.images.BaseImage, PutAction::Xor);
 }
 
 void endGame(Game& g) {

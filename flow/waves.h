@@ -8,5 +8,8 @@ void saveShields(Game& g, int player);
 void armMysteryTimer(Game& g);
 void disableMysteryTimer(Game& g);
 void startTurn(Game& g);
+// A new Base at the left end of its range, drawn with Xor; every turn and
+// every wave starts with one.
+void placeNewBase(Game& g);
 void endGame(Game& g);
 }  // namespace glorpak

@@ -4,16 +4,30 @@
 // keyboard's auto-repeat cannot pour out a stream of missiles.
 #include "input/key_routine.h"
 
+#include "platform/scan_codes.h"
+
 namespace glorpak {
 
 namespace {
 
-constexpr std::uint8_t kSpacePressed = 0x39, kSpaceReleased = 0xB9;
-constexpr std::uint8_t kSPressed = 0x1F;
-constexpr std::uint8_t kEscPressed = 0x01, kQPressed = 0x10;
-constexpr std::uint8_t kLeftPressed = 0x4B, kLeftReleased = 0xCB;
-constexpr std::uint8_t kRightPressed = 0x4D, kRightReleased = 0xCD;
+// The codes the routine acts on. An arrow's codes are the same for the keypad
+// arrow and the separate cursor key, which only adds a prefix.
+constexpr std::uint8_t pressed(PcKey key) {
+    return makeCode(key);
+}
+constexpr std::uint8_t released(PcKey key) {
+    return static_cast<std::uint8_t>(makeCode(key) | kBreakBit);
+}
+constexpr std::uint8_t kSpacePressed = pressed(PcKey::Space),
+                       kSpaceReleased = released(PcKey::Space);
+constexpr std::uint8_t kSPressed = pressed(PcKey::KeyS);
+constexpr std::uint8_t kEscPressed = pressed(PcKey::Escape), kQPressed = pressed(PcKey::KeyQ);
+constexpr std::uint8_t kLeftPressed = pressed(PcKey::Numpad4),
+                       kLeftReleased = released(PcKey::Numpad4);
+constexpr std::uint8_t kRightPressed = pressed(PcKey::Numpad6),
+                       kRightReleased = released(PcKey::Numpad6);
 
+// arrowsHeld: a release clears only its own arrow's bit (0xFD and 0xFE below).
 constexpr std::uint8_t kRightBit = 1, kLeftBit = 2;
 
 // The interrupt vector holds a plain routine and its context; this is the

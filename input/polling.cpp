@@ -3,19 +3,11 @@
 // march's own pace. In the demonstration game the autopilot plays instead.
 #include "input/polling.h"
 
+#include "app/random_draws.h"
 #include "combat/base_missile.h"
 #include "input/mouse_input.h"
 
 namespace glorpak {
-
-namespace {
-
-// The integer part of a random draw times `range`, in single precision.
-int wholeDraw(Game& g, float range) {
-    return static_cast<int>(g.pc.random.randomUnit() * range);
-}
-
-}  // namespace
 
 void pollInput(Game& g) {
     // In the demonstration game the autopilot plays.

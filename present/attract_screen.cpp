@@ -24,6 +24,7 @@ static_assert(titleLetterX % 8 == 0, "the scene's parities need a cell-aligned l
 
 // The prompt's doubled first letter is the game's own: the scene bombs it away.
 constexpr const char* kPrompt = "PPRESS (1) OR (2) PLAYERS";
+constexpr int kPromptRow = 22, kPromptColumn = 7;
 
 constexpr int kFirstInvaderY = 15;
 constexpr int kBombX = 49;
@@ -59,7 +60,7 @@ void writeTexts(Game& g) {
     d.putImage(110, 103, im.Invader30A, PutAction::Pset);
     d.putImage(110, 119, im.Invader20A, PutAction::Pset);
     d.putImage(110, 135, im.Invader10A, PutAction::Pset);
-    text(c.pressColor, 22, 7, kPrompt);
+    text(c.pressColor, kPromptRow, kPromptColumn, kPrompt);
     text(c.quitHintColor, 24, 14, "ESC TO QUIT");
     // In Mode4 the first colour argument is the background, and text is
     // colour 3 whatever is asked, so the title's colour is not set there.
@@ -73,6 +74,22 @@ void writeTexts(Game& g) {
     }
 }
 
+// One step of a walking invader: the frame shown at x is erased and the other
+// frame drawn dx pixels on, both with Xor.
+void walkStep(Display& d, const Image& shown, const Image& next, int x, int y, int dx) {
+    d.putImage(x, y, shown, PutAction::Xor);
+    d.putImage(x + dx, y, next, PutAction::Xor);
+}
+
+// A step of the second invader walking on its own: its frame follows x, B at
+// an even x and A at an odd one.
+void secondInvaderStep(Game& g, int x, int dx) {
+    const ImageSlots& im = g.images;
+    const bool even = x % 2 == 0;
+    walkStep(g.pc.display, even ? im.Invader30B : im.Invader30A,
+             even ? im.Invader30A : im.Invader30B, x, kSecondInvaderY, dx);
+}
+
 // The scene's first part: a 10-point invader crosses the top from right to left
 // and, on the way, bombs the prompt's first letter. False when a game was
 // started.
@@ -81,13 +98,9 @@ bool firstCrossing(Game& g) {
     const ImageSlots& im = g.images;
     d.putImage(301, kFirstInvaderY, im.Invader10A, PutAction::Xor);
     for (int x = 301; x >= 7; x -= 3) {
-        if (g.marchPhase == 1) {
-            d.putImage(x, kFirstInvaderY, im.Invader10A, PutAction::Xor);
-            d.putImage(x - 3, kFirstInvaderY, im.Invader10B, PutAction::Xor);
-        } else {
-            d.putImage(x, kFirstInvaderY, im.Invader10B, PutAction::Xor);
-            d.putImage(x - 3, kFirstInvaderY, im.Invader10A, PutAction::Xor);
-        }
+        const bool inFrameA = g.marchPhase == 1;
+        walkStep(d, inFrameA ? im.Invader10A : im.Invader10B,
+                 inFrameA ? im.Invader10B : im.Invader10A, x, kFirstInvaderY, -3);
         if (x == kBombDropX) {
             d.putImage(kBombX, 25, im.BombImage, PutAction::Xor);
             for (int y = 25; y <= 165; y += 2) {
@@ -97,7 +110,7 @@ bool firstCrossing(Game& g) {
                 if (poll(g)) return false;
             }
             d.putImage(kBombX, 167, im.BombImage, PutAction::Xor);
-            d.locate(22, 7);
+            d.locate(kPromptRow, kPromptColumn);
             d.printText(" ", false);
         }
         g.pc.waitSeconds(0.09f);
@@ -123,13 +136,7 @@ bool secondInvader(Game& g) {
     d.putImage(kRightmostX, y, im.Invader30A, PutAction::Xor);
     for (int x = kRightmostX; x >= titleLetterX + 13; x -= 3) {
         g.pc.waitSeconds(0.1f);
-        if (x % 2 == 0) {
-            d.putImage(x, y, im.Invader30B, PutAction::Xor);
-            d.putImage(x - 3, y, im.Invader30A, PutAction::Xor);
-        } else {
-            d.putImage(x, y, im.Invader30A, PutAction::Xor);
-            d.putImage(x - 3, y, im.Invader30B, PutAction::Xor);
-        }
+        secondInvaderStep(g, x, -3);
         if (poll(g)) return false;
     }
 
@@ -173,13 +180,7 @@ bool secondInvader(Game& g) {
     // The invader leaves to the right.
     for (int x = titleLetterX + 10; x <= kRightmostX; x += 3) {
         g.pc.waitSeconds(0.1f);
-        if (x % 2 == 0) {
-            d.putImage(x, y, im.Invader30B, PutAction::Xor);
-            d.putImage(x + 3, y, im.Invader30A, PutAction::Xor);
-        } else {
-            d.putImage(x, y, im.Invader30A, PutAction::Xor);
-            d.putImage(x + 3, y, im.Invader30B, PutAction::Xor);
-        }
+        secondInvaderStep(g, x, 3);
         if (poll(g)) return false;
     }
 

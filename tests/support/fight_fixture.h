@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "app/game.h"
+#include "combat/base_missile.h"
+#include "combat/bombs.h"
 #include "platform/font.h"
+#include "present/layout.h"
 
 namespace glorpak::testing::fight {
 
@@ -17,8 +20,8 @@ namespace glorpak::testing::fight {
 // none), nothing drawn.
 inline void placeFormation(Game& g, int originX, int originY, bool alive = true) {
     Formation& f = g.formation;
-    for (int c = 1; c <= kColumns; ++c) f.columnX[c] = static_cast<i16>(1 + 18 * (c - 1));
-    for (int r = 1; r <= kRows; ++r) f.rowY[r] = static_cast<i16>(1 + 16 * (r - 1));
+    for (int c = 1; c <= kColumns; ++c) f.columnX[c] = static_cast<i16>(layout::columnOffset(c));
+    for (int r = 1; r <= kRows; ++r) f.rowY[r] = static_cast<i16>(layout::rowOffset(r));
     for (int c = 1; c <= kColumns; ++c) {
         for (int r = 1; r <= kRows; ++r) f.alive[c][r] = alive ? 1 : 0;
         f.columnCount[c] = alive ? 5 : 0;
@@ -47,20 +50,20 @@ inline void placeBomb(Game& g, int column, int x, int y) {
     g.bombActive[column] = 1;
     g.bombX[column] = static_cast<i16>(x);
     g.bombY[column] = static_cast<i16>(y);
-    g.pc.display.putImage(x, y, g.images.BombImage, PutAction::Xor);
+    putBomb(g, x, y);
 }
 inline void placeMissile(Game& g, int x, int y) {
     g.shotReady = 0;
     g.shotX = static_cast<i16>(x);
     g.shotY = static_cast<i16>(y);
-    g.pc.display.putImage(x, y, g.images.ShotImage, PutAction::Xor);
+    putShot(g);
 }
 inline void placeShip(Game& g, int x) {
     g.mysteryActive = 1;
     g.mysteryX = static_cast<i16>(x);
     g.mysteryDX = 2;
     g.mysteryMoveDue = 1;
-    g.pc.display.putImage(x, 15, g.images.MysteryImage, PutAction::Xor);
+    g.pc.display.putImage(x, layout::kMysteryY, g.images.MysteryImage, PutAction::Xor);
 }
 
 // The character in text cell (row, column) of a graphics mode, read back from

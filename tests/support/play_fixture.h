@@ -10,6 +10,7 @@
 
 #include "app/game.h"
 #include "app/startup.h"
+#include "combat/base_missile.h"
 #include "flow/march.h"
 #include "flow/waves.h"
 #include "input/key_routine.h"
@@ -55,7 +56,7 @@ inline void aimMissileAt(Game& g, const Image& image, int x, int y) {
                 g.shotReady = 0;
                 g.shotX = static_cast<i16>(x + column);
                 g.shotY = static_cast<i16>(y + row);
-                g.pc.display.putImage(g.shotX, g.shotY, g.images.ShotImage, PutAction::Xor);
+                putShot(g);
                 return;
             }
         }
