@@ -2,12 +2,16 @@
 #   make run    sets up (installs missing Debian packages), builds and starts the game
 #   make test   sets up, builds and runs every test: the test programs, the same
 #               programs built with AddressSanitizer and UndefinedBehaviorSanitizer,
-#               each fuzz target for FUZZ_SECONDS, and a soak of SOAK_HOURS
-#               virtual hours under the sanitizers, and the install and the
-#               Debian package (built as make package builds it)
+#               each fuzz target for FUZZ_SECONDS, a soak of SOAK_HOURS virtual
+#               hours under the sanitizers, the install and the Debian package
+#               (built as make package builds it), and the browser's build (test-web)
 # and for installing:
 #   make install  installs the built game (PREFIX, default /usr/local; DESTDIR works)
 #   make package  builds the Debian package into $(PACKAGE_BUILD)/package/
+# and for the browser (docs/WEB.md):
+#   make web        builds the page into $(WEB_BUILD)/site and the node program
+#                   into $(WEB_BUILD)/cli
+#   make web-serve  serves the page on localhost and prints its address
 BUILD ?= build
 ASAN_BUILD ?= $(BUILD)-asan
 FUZZ_BUILD ?= $(BUILD)-fuzz
@@ -16,9 +20,13 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 SOAK_HOURS ?= 24
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
+# emcc runs its helpers with node and needs Debian's node modules (acorn) on NODE_PATH.
+WEB_NODE_PATH ?= $(patsubst %/acorn,%,$(firstword $(wildcard /usr/share/nodejs/acorn /usr/lib/nodejs/acorn /usr/local/lib/node_modules/acorn)))
 
-.PHONY: run test test-unit test-sanitized test-fuzz test-package build setup setup-package setup-test \
-	install package clean
+.PHONY: run test test-unit test-sanitized test-fuzz test-package test-web build setup setup-package \
+	setup-test install package clean web web-serve
 
 # What building and playing need; the test command and the package add their own.
 setup:
@@ -37,7 +45,7 @@ build: setup
 run: build
 	./$(BUILD)/glorpak $(ARGS)
 
-test: test-unit test-sanitized test-fuzz test-package
+test: test-unit test-sanitized test-fuzz test-package test-web
 
 test-unit: setup-test build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
@@ -77,5 +85,22 @@ package: setup-package
 test-package: setup-test package
 	cd $(PACKAGE_BUILD) && ctest --output-on-failure --no-tests=error -L install
 
+# The browser's build: the same core as WebAssembly (emscripten), the page and
+# the node program. Release, as the page is served.
+web: setup
+	@NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DGLORPAK_WEB=ON \
+		-DCMAKE_BUILD_TYPE=Release >/dev/null
+	@NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-serve: web
+	@echo "GLORPAK in a browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C stops the server)"
+	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
+
+# The node program against the native one (the same bytes), then the page in
+# headless Chromium (playwright-core from npm ci, Debian's chromium).
+test-web: setup-test build web
+	@test -d node_modules/playwright-core || { echo "test-web: playwright-core is missing: run npm ci (tools/setup.sh does)"; exit 1; }
+	GLORPAK_NATIVE=$(BUILD)/glorpak GLORPAK_WEB_BUILD=$(WEB_BUILD) node --test --test-concurrency=1 tests/web/
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD)

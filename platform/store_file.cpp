@@ -18,6 +18,25 @@
 
 namespace glorpak {
 
+#if defined(__EMSCRIPTEN__)
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE 1u
+#endif
+namespace {
+// The browser's build (the page's files in memory, or node's through
+// emscripten) has no renameat2. Its files are this one program's, so
+// "only where nothing is" is a look before the rename.
+int renameInBrowser(const char* from, const char* to, unsigned flags) {
+    struct stat info {};
+    if ((flags & RENAME_NOREPLACE) != 0 && ::lstat(to, &info) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from, to);
+}
+}  // namespace
+#endif
+
 const StoreCalls& systemStoreCalls() {
     static const StoreCalls calls{
         .open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
@@ -33,7 +52,11 @@ const StoreCalls& systemStoreCalls() {
         .readlink = ::readlink,
         .mkdir = ::mkdir,
         .rename = [](const char* from, const char* to, unsigned flags) {
+#if defined(__EMSCRIPTEN__)
+            return renameInBrowser(from, to, flags);
+#else
             return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+#endif
         },
         .link = [](const char* from, const char* to, int flags) {
             return ::linkat(AT_FDCWD, from, AT_FDCWD, to, flags);

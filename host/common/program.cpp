@@ -39,7 +39,7 @@ void addEnvironment(RunOptions& options) {
 void addSettings(RunOptions& options) {
     if (options.settingsPath.empty() && !options.headless) options.settingsPath = defaultSettingsPath();
     const SettingsRead read = readSettings(options.settingsPath);
-    for (const std::string& e : read.errors) std::fprintf(stderr, "%s\n", printable(e).c_str());
+    for (const std::string& e : read.errors) printFileMessage(e);
     options.settingsWritable = read.errors.empty();
     applySettings(read.settings, options);
 }
@@ -53,16 +53,16 @@ const char* missingHostMessage(HostKind kind) {
 int runInHost(Session& session, ProgramHost& host) {
     std::string error;
     if (!host.open(error)) {
-        std::fprintf(stderr, "glorpak: %s\n", error.c_str());
+        printMessage(error);
         if (const std::string hint = host.openFailureHint(error); !hint.empty()) {
-            std::fprintf(stderr, "glorpak: %s\n", hint.c_str());
+            printMessage(hint);
         }
         return exitStatus(ExitCode::NotStarted);
     }
     if (!host.handlesStopSignals()) installStopSignalHandlers();
     int exitCode = session.run(host);
     if (!host.finish(session.pc(), error)) {
-        std::fprintf(stderr, "glorpak: %s\n", error.c_str());
+        printMessage(error);
         if (exitCode == exitStatus(ExitCode::Ok)) exitCode = exitStatus(ExitCode::OutputFailed);
     }
     return exitCode;
@@ -73,7 +73,8 @@ int runInHost(Session& session, ProgramHost& host) {
 int runProgram(int argc, char** argv, const std::vector<HostFactory>& hosts) {
     const ParsedCommandLine parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "glorpak: %s\n%s", parsed.error.c_str(), usageText().c_str());
+        printMessage(parsed.error);
+        std::fputs(usageText().c_str(), stderr);
         return exitStatus(ExitCode::NotStarted);
     }
     if (parsed.help) {
@@ -91,13 +92,13 @@ int runProgram(int argc, char** argv, const std::vector<HostFactory>& hosts) {
     std::string error;
     const auto session = Session::prepare(options, kind, error);
     if (!session) {
-        std::fprintf(stderr, "%s\n", printable(error).c_str());
+        printFileMessage(error);
         return exitStatus(ExitCode::NotStarted);
     }
     const auto factory = std::find_if(hosts.begin(), hosts.end(),
                                       [kind](const HostFactory& f) { return f.kind == kind; });
     if (factory == hosts.end()) {
-        std::fprintf(stderr, "glorpak: %s\n", missingHostMessage(kind));
+        printMessage(missingHostMessage(kind));
         return exitStatus(ExitCode::NotStarted);
     }
     const std::unique_ptr<ProgramHost> host = factory->make(session->options());

@@ -10,6 +10,7 @@
 #include "config/store.h"
 #include "host/common/exit_code.h"
 #include "host/common/files.h"
+#include "host/common/message_text.h"
 #include "host/common/png_writer.h"
 #include "host/common/screen_image.h"
 #include "host/common/state_dump.h"
@@ -45,7 +46,7 @@ std::optional<std::string> storeSnapshot(const std::string& path) {
     std::error_code ec;
     if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     if (std::filesystem::file_size(path, ec) > kLargestStoreRecorded) {
-        std::fprintf(stderr, "glorpak: %s is too large to record; the replay runs without it\n", path.c_str());
+        printMessage(path + " is too large to record; the replay runs without it");
         return std::nullopt;
     }
     std::string bytes, error;
@@ -81,8 +82,7 @@ Session::Session(const RunOptions& options, const RecordHeader& header)
     setup.mousePresent = header.mousePresent;
     pc_ = std::make_unique<Pc>(setup);
     // The game's messages about its store, on stderr like the program's own.
-    pc_->messages.setSink(
-        [](const std::string& line) { std::fprintf(stderr, "glorpak: %s\n", line.c_str()); });
+    pc_->messages.setSink([](const std::string& line) { printMessage(line); });
     game_ = std::make_unique<Game>(*pc_);
     pc_->commandLine.setArguments(header.arguments);
     game_->storePath = options.storePath;
@@ -140,9 +140,9 @@ bool Session::startRun(std::string& error) {
         }
         replayStoreFolder_ = folder;
         if (!replay_->endStep) {
-            std::fprintf(stderr, "glorpak: %s has no end line (the recorded run was cut short); "
-                                 "the replay runs on after its last event\n",
-                         options_.replayPath.c_str());
+            printMessage(options_.replayPath +
+                         " has no end line (the recorded run was cut short); "
+                         "the replay runs on after its last event");
         }
         g.storePath = (replayStoreFolder_ / "glorpak.sav").string();
         if (replay_->header.store &&
@@ -179,7 +179,7 @@ void Session::queueInput() {
 void Session::warnDiverged(const std::string& what) {
     if (diverged_) return;
     diverged_ = true;
-    std::fprintf(stderr, "glorpak: the replay of %s went astray: %s\n", options_.replayPath.c_str(), what.c_str());
+    printMessage("the replay of " + options_.replayPath + " went astray: " + what);
 }
 
 void Session::onInput(std::uint64_t boundary, const InputEvent& event) {
@@ -229,7 +229,7 @@ void Session::carryOut(const ScriptOutput& output) {
         case ScriptOutput::Kind::Quit: break;
     }
     if (!ok) {
-        std::fprintf(stderr, "glorpak: %s\n", error.c_str());
+        printMessage(error);
         ++failures_;
     }
 }
@@ -266,7 +266,7 @@ void Session::finishRun(int& exitCode, bool hostEnded) {
     }
     std::string error;
     if (!recorder_.close(endStep, error)) {
-        std::fprintf(stderr, "glorpak: %s\n", error.c_str());
+        printMessage(error);
         ++failures_;
     }
     if ((failures_ > 0 || diverged_) && exitCode == exitStatus(ExitCode::Ok)) {
@@ -277,7 +277,7 @@ void Session::finishRun(int& exitCode, bool hostEnded) {
 int Session::run(Host& host, const Program& program) {
     std::string error;
     if (!startRun(error)) {
-        std::fprintf(stderr, "glorpak: %s\n", error.c_str());
+        printMessage(error);
         return exitStatus(ExitCode::NotStarted);
     }
     Pc& pc = *pc_;
@@ -306,11 +306,11 @@ int Session::run(Host& host, const Program& program) {
         exitCode = e.exitCode;
         keepHighScore = inAGame();
     } catch (const IllegalCall& e) {
-        std::fprintf(stderr, "glorpak: %s\n", e.what());
+        printMessage(e.what());
         exitCode = exitStatus(ExitCode::ProgramError);
         keepHighScore = inAGame();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "glorpak: program error: %s\n", e.what());
+        printMessage(std::string("program error: ") + e.what());
         exitCode = exitStatus(ExitCode::ProgramError);
         keepHighScore = inAGame();
     }
@@ -322,7 +322,7 @@ int Session::run(Host& host, const Program& program) {
         try {
             saveHighScore(g);
         } catch (const IllegalCall& e) {
-            std::fprintf(stderr, "glorpak: %s\n", e.what());
+            printMessage(e.what());
         } catch (const ProgramExit&) {
         } catch (const HostEnded&) {
         }

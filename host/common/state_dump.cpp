@@ -1,7 +1,7 @@
 #include "host/common/state_dump.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -42,9 +42,15 @@ Json real(float v) {
     if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15f)
         return static_cast<std::int64_t>(v);
     if (!std::isfinite(v)) return nullptr;
+    // The fewest significant digits (nine are enough for any float) that read
+    // back as the same float: what std::to_chars writes, which the browser's
+    // C++ library does not have for floats.
     char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, v);
-    return std::strtod(std::string(text, written.ptr).c_str(), nullptr);
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(text, nullptr) == v) break;
+    }
+    return std::strtod(text, nullptr);
 }
 
 Json playerSlot(const PlayerSlot& s) {

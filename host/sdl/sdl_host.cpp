@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "host/common/message_text.h"
 #include "host/common/settings.h"
 #include "host/sdl/screenshot.h"
 #include "platform/pc.h"
@@ -105,15 +106,14 @@ bool SdlHost::open(std::string& error) {
 
     // Gamepads connected now arrive as device-added events like later ones.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        std::fprintf(stderr, "glorpak: no gamepad support (%s)\n", SDL_GetError());
+        printMessage(std::string("no gamepad support (") + SDL_GetError() + ")");
     }
 
     audio_ = std::make_unique<AudioOut>();
     audio_->setSound(options_.speaker.value_or(SpeakerModel::Clean), volume_);
     std::string audioError;
     if (!audio_->open(audioError)) {
-        std::fprintf(stderr, "glorpak: no audio device (%s); playing without sound\n",
-                     audioError.c_str());
+        printMessage("no audio device (" + audioError + "); playing without sound");
     }
     return true;
 }
@@ -314,14 +314,13 @@ void SdlHost::keepVolume(bool now) {
     volumeToKeep_ = false;
     if (options_.settingsPath.empty()) return;
     if (!options_.settingsWritable) {
-        std::fprintf(stderr, "glorpak: the volume is not kept: %s has errors and is left as it is\n",
-                     options_.settingsPath.c_str());
+        printMessage("the volume is not kept: " + options_.settingsPath + " has errors and is left as it is");
         options_.settingsPath.clear();  // said once
         return;
     }
     std::string error;
     if (!saveVolumeSetting(options_.settingsPath, volume_, error)) {
-        std::fprintf(stderr, "glorpak: the volume is not kept: %s\n", error.c_str());
+        printMessage("the volume is not kept: " + error);
     }
 }
 
@@ -376,9 +375,9 @@ void SdlHost::takeScreenshot(const Pc& pc) {
     std::string error;
     const std::string path = saveScreenshot(pc.display, picture_.blinkVisible(), error);
     if (path.empty()) {
-        std::fprintf(stderr, "glorpak: screenshot not saved: %s\n", error.c_str());
+        printMessage("screenshot not saved: " + error);
     } else {
-        std::fprintf(stderr, "glorpak: screenshot saved to %s\n", path.c_str());
+        printMessage("screenshot saved to " + path);
     }
 }
 

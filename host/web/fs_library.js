@@ -1,0 +1,21 @@
+// The file system calls of the browser's build that emscripten's own library
+// gets wrong for us.
+mergeInto(LibraryManager.library, {
+  // fsync and fdatasync (the store is synced after each update). Emscripten's
+  // version looks for an in-memory mount that node's own file system (the
+  // node program's) does not have, and fails; there the file is synced for
+  // real, and in the page's memory there is nothing to sync.
+  fd_sync__sig: 'ii',
+  fd_sync: function(fd) {
+    try {
+      var stream = SYSCALLS.getStreamFromFD(fd);
+#if NODERAWFS
+      require('fs').fsyncSync(stream.nfd);
+#endif
+      return 0;
+    } catch (e) {
+      if (typeof FS != 'undefined' && e instanceof FS.ErrnoError) return e.errno;
+      return {{{ cDefine('EIO') }}};
+    }
+  },
+});

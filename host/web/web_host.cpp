@@ -1,0 +1,120 @@
+#include "host/web/web_host.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "app/game.h"
+#include "host/common/screen_image.h"
+#include "platform/illegal_call.h"
+#include "platform/pc.h"
+
+// The page's side (web_library.js).
+extern "C" {
+// Hands the page this frame and waits until the next one is due. Returns 1
+// when the page ends the run (a replay dropped on it, for one).
+int glorpak_web_frame(const glorpak::FrameReport* report);
+// The page's input since the last frame, four words an event; returns how many events.
+int glorpak_web_take_input(std::int32_t* words, int capacity);
+// The sample rate of the page's sound once it has started (a gesture), else 0.
+int glorpak_web_sample_rate();
+}
+
+namespace glorpak {
+
+namespace {
+
+// Blinking text of the text screen shows and hides about twice a second, as in the window.
+constexpr double kBlinkHalfPeriodMs = 267;
+constexpr std::uint8_t kBlinkBit = 0x80;
+constexpr int kMostEventsAFrame = 256;
+
+bool anyBlinking(const Display& display) {
+    if (display.mode() != VideoMode::TextMode) return false;
+    const Display::TextPage& page = display.textPage(0);
+    return std::any_of(page.begin(), page.end(),
+                       [](const TextCell& cell) { return (cell.attribute & kBlinkBit) != 0; });
+}
+
+}  // namespace
+
+std::optional<InputEvent> inputFromPage(std::int32_t kind, std::int32_t a, std::int32_t b) {
+    switch (static_cast<PageInputKind>(kind)) {
+        case PageInputKind::Key:
+            if (a < 0 || a > 0xFF) return std::nullopt;
+            return InputEvent::key(static_cast<std::uint8_t>(a));
+        case PageInputKind::MouseMotion:
+            // Motion counts are 16-bit in the driver; a huge jump is cut to what fits.
+            return InputEvent::motion(std::clamp(a, -32768, 32767), std::clamp(b, -32768, 32767));
+        case PageInputKind::MouseButton:
+            if (a != 1 && a != 2 && a != 4) return std::nullopt;
+            return InputEvent::mouseButton(a, b != 0);
+    }
+    return std::nullopt;
+}
+
+bool WebHost::renderPicture(const Pc& pc) {
+    const bool blinkVisible =
+        static_cast<long long>(emscripten_get_now() / kBlinkHalfPeriodMs) % 2 == 0;
+    const bool blinkChanged = blinking_ && blinkVisible != shownBlink_;
+    if (!blinkChanged && pc.display.version() == shownVersion_) return false;
+    shownVersion_ = pc.display.version();
+    shownBlink_ = blinkVisible;
+    blinking_ = anyBlinking(pc.display);
+
+    renderScreenArgb(pc.display, blinkVisible, argb_);
+    // A canvas takes red, green, blue, alpha in that byte order.
+    std::vector<std::uint32_t>& rgba = next_;
+    rgba.resize(argb_.size());
+    for (std::size_t i = 0; i < argb_.size(); ++i) {
+        const std::uint32_t p = argb_[i];
+        rgba[i] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+    }
+    // A figure erased and drawn again at the same place changes nothing on screen.
+    if (rgba == rgba_ && report_.width == screenWidth(pc.display)) return false;
+    rgba_.swap(rgba);
+    report_.width = screenWidth(pc.display);
+    report_.height = screenHeight(pc.display);
+    return true;
+}
+
+void WebHost::renderSound(Pc& pc) {
+    samples_.clear();
+    const int rate = glorpak_web_sample_rate();
+    if (rate > 0 && !renderer_) renderer_.emplace(pc.clock.now(), rate);
+    if (!renderer_) {
+        // Nobody listens yet: forget the tones that have ended.
+        pc.speaker.trimEndedBefore(pc.clock.now());
+        return;
+    }
+    renderer_->render(pc.speaker, pc.clock.now(), samples_);
+    pc.speaker.trimEndedBefore(renderer_->renderedUntilNs());
+}
+
+void WebHost::takeInput(Pc& pc) {
+    input_.resize(kMostEventsAFrame * 4);
+    const int count = glorpak_web_take_input(input_.data(), kMostEventsAFrame);
+    // Live input reaches the game at its next step boundary; the PC stamps it
+    // with that boundary, which is what a recording keeps.
+    const std::uint64_t boundary = pc.boundaryCount() + 1;
+    for (int i = 0; i < count; ++i) {
+        const std::int32_t* w = &input_[static_cast<std::size_t>(i) * 4];
+        if (const auto event = inputFromPage(w[0], w[1], w[2])) pc.queueInputAtBoundary(boundary, *event);
+    }
+}
+
+void WebHost::frame(Pc& pc) {
+    const bool changed = renderPicture(pc);
+    renderSound(pc);
+    report_.virtualMs = static_cast<double>(pc.clock.now() - pc.startNs()) / 1e6;
+    report_.boundary = static_cast<double>(pc.boundaryCount());
+    report_.pixels = changed ? static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(rgba_.data())) : 0;
+    report_.samples = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(samples_.data()));
+    report_.sampleCount = static_cast<std::int32_t>(samples_.size());
+    report_.playing = game_ != nullptr && game_->demoMode == 0 && game_->lives > 0 ? 1 : 0;
+    const bool stop = glorpak_web_frame(&report_) != 0;
+    takeInput(pc);
+    if (stop) throw ProgramExit{0};
+}
+
+}  // namespace glorpak

@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "host/common/program_host.h"
+#include "host/common/run_options.h"
+#include "host/common/tone_renderer.h"
+#include "platform/input_event.h"
+
+namespace glorpak {
+
+struct Game;
+class Pc;
+
+// What the page is told at every host frame; read from JavaScript at these
+// byte offsets, so every field is 4 or 8 bytes wide and in this order.
+struct FrameReport {
+    double virtualMs = 0;            // the virtual clock since the start
+    double boundary = 0;             // step boundaries passed
+    std::uint32_t pixels = 0;        // RGBA bytes of a changed picture, or 0
+    std::int32_t width = 0;          // of the picture: 320x200, or 640x400 for text
+    std::int32_t height = 0;
+    std::uint32_t samples = 0;       // 16-bit samples of the sound since the last frame
+    std::int32_t sampleCount = 0;
+    std::int32_t playing = 0;        // a game (not the demonstration) is being played
+};
+
+// What the page sends back: input for the PC's next step boundary (kind, then
+// three values), and what the host is to do.
+enum class PageInputKind : std::int32_t { Key = 0, MouseMotion = 1, MouseButton = 2 };
+std::optional<InputEvent> inputFromPage(std::int32_t kind, std::int32_t a, std::int32_t b);
+
+// The browser page's host. At every host frame it hands the page the picture
+// (when it changed) and the frame's sound, then waits in the page until the
+// next frame is due: the game's stack is unwound and resumed by Asyncify, so
+// the page's own loop (requestAnimationFrame) runs meanwhile. The page's
+// input arrives as the wait ends and reaches the PC at its next step boundary.
+class WebHost : public ProgramHost {
+public:
+    explicit WebHost(const RunOptions&) {}
+    // The game whose progress the page is told (pointer lock while a game is played).
+    void watch(const Game& game) { game_ = &game; }
+    bool open(std::string&) override { return true; }
+    void frame(Pc& pc) override;
+    // The page ends a run itself (a replay dropped on it); there are no signals.
+    bool handlesStopSignals() const override { return true; }
+
+private:
+    bool renderPicture(const Pc& pc);
+    void renderSound(Pc& pc);
+    void takeInput(Pc& pc);
+
+    const Game* game_ = nullptr;
+    FrameReport report_;
+    std::vector<std::uint32_t> argb_;
+    std::vector<std::uint32_t> rgba_;  // the picture the page was last given
+    std::vector<std::uint32_t> next_;
+    std::uint64_t shownVersion_ = UINT64_MAX;
+    bool shownBlink_ = true;
+    bool blinking_ = false;
+    std::optional<ToneRenderer> renderer_;
+    std::vector<std::int16_t> samples_;
+    std::vector<std::int32_t> input_;
+};
+
+}  // namespace glorpak

@@ -1,0 +1,340 @@
+// The page in a real browser: build-web/site served by a local server of our
+// own, Debian's chromium headless, driven by playwright-core. The game's state
+// is read through the page's debug hook (window.glorpak.state(), the headless
+// host's state JSON); every wait is for a state, never for a fixed time.
+//
+//   GLORPAK_NATIVE       the native program, for the pictures and replays to compare with
+//   GLORPAK_WEB_BUILD    the browser's build folder (default build-web)
+//   GLORPAK_TEST_OUTPUT  where the screenshots of the page go (default build-web/test-output)
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const { ROOT, serve, launch } = require('./browser.js');
+
+const NATIVE = path.resolve(process.env.GLORPAK_NATIVE || path.join(ROOT, 'build', 'glorpak'));
+const OUTPUT = path.resolve(process.env.GLORPAK_TEST_OUTPUT ||
+  path.join(process.env.GLORPAK_WEB_BUILD || path.join(ROOT, 'build-web'), 'test-output'));
+const WAIT = { timeout: 30000, polling: 20 };
+
+let server;
+let browser;
+let page;
+
+before(async () => {
+  fs.mkdirSync(OUTPUT, { recursive: true });
+  server = await serve();
+  browser = await launch();
+  page = browser.context.pages()[0] || (await browser.context.newPage());
+  page.on('pageerror', (e) => console.error('page error:', e.message));
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.close();
+});
+
+// --- helpers ---------------------------------------------------------------
+
+const state = (p = page) => p.evaluate(() => JSON.parse(glorpak.state() || 'null'));
+
+// Waits until the game's state passes `check` (a function of the state, run
+// in the page, with `arg`), and returns that state.
+async function waitForState(check, arg, p = page) {
+  const handle = await p.waitForFunction(([source, a]) => {
+    const text = glorpak.state();
+    if (!text) return false;
+    const s = JSON.parse(text);
+    // eslint-disable-next-line no-new-func
+    return new Function('s', 'arg', 'return (' + source + ')(s, arg)')(s, a) ? text : false;
+  }, [check.toString(), arg], WAIT);
+  return JSON.parse(await handle.jsonValue());
+}
+
+function runNative(args, cwd) {
+  const r = spawnSync(NATIVE, args, { cwd, encoding: 'latin1' });
+  if (r.error) throw r.error;
+  return r;
+}
+
+// A PNG as our writer makes it (8-bit RGB, no filtering): width, height, RGB bytes.
+function readPng(file) {
+  const bytes = fs.readFileSync(file);
+  let at = 8;
+  let width = 0;
+  let height = 0;
+  const data = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString('latin1', at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let y = 0; y < height; ++y) {
+    assert.equal(raw[y * (width * 3 + 1)], 0, 'rows without filtering');
+    raw.copy(rgb, y * width * 3, y * (width * 3 + 1) + 1, (y + 1) * (width * 3 + 1));
+  }
+  return { width, height, rgb };
+}
+
+// The picture the canvas shows, at the picture's own size: the canvas holds
+// it enlarged by whole numbers with nearest neighbour, so one canvas pixel of
+// each block is the picture's pixel.
+async function canvasPicture(width, height, p = page) {
+  const base64 = await p.evaluate(([w, h]) => {
+    const canvas = document.getElementById('picture');
+    const kx = canvas.width / w;
+    const ky = canvas.height / h;
+    const all = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const rgb = new Uint8Array(w * h * 3);
+    for (let y = 0; y < h; ++y) {
+      for (let x = 0; x < w; ++x) {
+        const i = ((y * ky + Math.floor(ky / 2)) * canvas.width + x * kx + Math.floor(kx / 2)) * 4;
+        rgb.set(all.subarray(i, i + 3), (y * w + x) * 3);
+      }
+    }
+    let text = '';
+    for (let i = 0; i < rgb.length; i += 0x8000) text += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
+    return [btoa(text), kx, ky];
+  }, [width, height]);
+  return { rgb: Buffer.from(base64[0], 'base64'), kx: base64[1], ky: base64[2] };
+}
+
+async function screenshot(name, p = page) {
+  const file = path.join(OUTPUT, name);
+  await p.screenshot({ path: file });
+  return file;
+}
+
+// The title screen, once it waits for a key (a key before that is not read).
+const titleShown = (s) => s.mode === 'text' && s.time > 0.5 &&
+  s.textScreen.some((row) => row.includes('Press any key or mouse button to start game'));
+
+// Presses `key` until the game's state passes `check`: a screen that has just
+// appeared may still be drawing and clear what was typed before it reads keys.
+async function pressUntil(key, check, arg, p = page, press = () => p.keyboard.press(key)) {
+  for (let attempt = 0; attempt < 10; ++attempt) {
+    const t = (await state(p)).time;
+    await press();
+    const s = await waitForState((s, [t, source, a]) => {
+      // eslint-disable-next-line no-new-func
+      const done = new Function('s', 'arg', 'return (' + source + ')(s, arg)')(s, a);
+      return done || s.time >= t + 1;
+    }, [t, check.toString(), arg], p);
+    if (check(s, arg)) return s;
+  }
+  assert.fail(`${key} pressed ten times, and still not ${check}`);
+}
+
+// --- the tests, in the order a player meets the page -----------------------
+
+test('the title screen is on the canvas, pixel for pixel as the native program draws it', async () => {
+  // The native program's title screen, and its cells' attributes (for the blinking ones).
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'glorpak-title-'));
+  try {
+    fs.writeFileSync(path.join(scratch, 'script.txt'), 'at 1 screenshot title.png\nat 1 dump title.raw\n');
+    const r = runNative(['--headless', '--adapter', 'vga', '--speed', 'medium', '--store', 'none.sav',
+      '--script', 'script.txt', '--until', '1.1'], scratch);
+    assert.equal(r.status, 0, r.stderr);
+    const native = readPng(path.join(scratch, 'title.png'));
+    const cells = fs.readFileSync(path.join(scratch, 'title.raw'));
+    assert.deepEqual([native.width, native.height], [640, 400]);
+
+    await page.goto(server.url + '?adapter=vga&speed=medium');
+    await waitForState(titleShown);
+    await waitForState((s) => s.time >= 1.2);
+    assert.equal(await page.evaluate(() => glorpak.status().audio.state), 'none', 'no sound before a gesture');
+
+    const shown = await canvasPicture(640, 400);
+    // Crisp: each picture pixel is a whole block of the canvas, 4:3 as shown.
+    assert.ok(Number.isInteger(shown.kx) && Number.isInteger(shown.ky), `whole-number scale ${shown.kx} x ${shown.ky}`);
+    const box = await page.evaluate(() => document.getElementById('picture').getBoundingClientRect().toJSON());
+    assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, `4:3 on the page: ${box.width} x ${box.height}`);
+    let compared = 0;
+    for (let y = 0; y < 400; ++y) {
+      for (let x = 0; x < 640; ++x) {
+        const cell = Math.floor(y / 16) * 80 + Math.floor(x / 8);
+        if (cells[cell * 2 + 1] & 0x80) continue;  // blinking: the phase is the wall clock's
+        const i = (y * 640 + x) * 3;
+        if (!shown.rgb.subarray(i, i + 3).equals(native.rgb.subarray(i, i + 3))) {
+          assert.fail(`pixel ${x},${y}: canvas ${[...shown.rgb.subarray(i, i + 3)]}, native ${[...native.rgb.subarray(i, i + 3)]}`);
+        }
+        ++compared;
+      }
+    }
+    assert.ok(compared > 200000, `compared ${compared} pixels`);
+    await screenshot('title.png');
+  } finally {
+    fs.rmSync(scratch, { recursive: true, force: true });
+  }
+});
+
+test('space leaves the title screen, 1 starts a game, and the sound starts with the first key', async () => {
+  await pressUntil('Space', (s) => s.mode === 'mode256');
+  assert.equal(await page.evaluate(() => glorpak.status().audio.state), 'running', 'the AudioContext runs after a key');
+  const s = await pressUntil('Digit1', (s) => s.demoMode === 0 && s.playerCount === 1 && s.lives === 3);
+  assert.equal(s.soundOn, 1);
+});
+
+test('a held right arrow moves the Base, and it stops when let go', async () => {
+  const start = await state();
+  await page.keyboard.down('ArrowRight');
+  const moved = await waitForState((s, x) => s.baseX >= x + 20, start.baseX);
+  assert.notEqual(moved.keyFlags.arrowsHeld, 0);
+  await page.keyboard.up('ArrowRight');
+  const stopped = await waitForState((s) => s.keyFlags.arrowsHeld === 0);
+  const later = await waitForState((s, t) => s.time >= t + 0.3, stopped.time);
+  assert.equal(later.baseX, stopped.baseX, 'the Base stands still once the key is up');
+});
+
+test('the space bar fires', async () => {
+  const before = await waitForState((s) => s.shotReady === 1);
+  await page.keyboard.press('Space');
+  const fired = await waitForState((s, n) => s.shotsFired !== n, before.shotsFired);
+  assert.notEqual(fired.shotsFired, before.shotsFired);
+});
+
+test('a key held when the page loses the focus is let go', async () => {
+  const start = await state();
+  await page.keyboard.down('ArrowRight');
+  await waitForState((s, x) => s.keyFlags.arrowsHeld !== 0 && s.baseX >= x + 8, start.baseX);
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  const released = await waitForState((s) => s.keyFlags.arrowsHeld === 0);
+  const later = await waitForState((s, t) => s.time >= t + 0.3, released.time);
+  assert.equal(later.baseX, released.baseX, 'the Base stopped though the key was never let go');
+  await page.keyboard.up('ArrowRight');  // a release the PC never saw the press of: nothing happens
+});
+
+test('a game played to a score keeps its high score across a reload', async () => {
+  // Fire from the Base's place over and over, stepping aside now and then,
+  // until something is hit; then end the game with Q.
+  let s = await state();
+  for (let shot = 0; s.score === 0; ++shot) {
+    assert.ok(shot < 200, 'no hit in 200 shots');
+    s = await waitForState((s) => s.shotReady === 1 || s.lives === 0);
+    if (s.lives === 0) await pressUntil('Digit1', (s) => s.lives === 3);
+    await page.keyboard.press('Space');
+    s = await waitForState((s, n) => s.shotsFired !== n, s.shotsFired);
+    if (shot % 3 === 2) {
+      await page.keyboard.down(shot % 2 ? 'ArrowLeft' : 'ArrowRight');
+      await waitForState((s, t) => s.time >= t + 0.15, s.time);
+      await page.keyboard.up(shot % 2 ? 'ArrowLeft' : 'ArrowRight');
+    }
+    s = await state();
+  }
+  await screenshot('game.png');
+  const score = s.score;
+  await page.keyboard.press('KeyQ');
+  await waitForState((s, best) => s.lives === 0 && s.highScore >= best, score);
+  // Saved at the end of the game's "Game Over".
+  const kept = await (await page.waitForFunction((best) => {
+    const v = localStorage.getItem('glorpak/glorpak.sav');
+    return v && v.length >= 60 && Number(v.slice(54, 60)) >= best ? v : false;
+  }, score, WAIT)).jsonValue();
+  assert.ok(kept.startsWith('GLORPAK STORE 1\n'), 'the store file\'s bytes in localStorage');
+  assert.equal(kept.slice(54, 60), String(score).padStart(6, ' '), 'the high score at bytes 55-60');
+
+  await page.reload();
+  const again = await waitForState(titleShown);
+  assert.equal(again.highScore, score);
+  await pressUntil('Space', (s) => s.mode === 'mode256');
+  assert.ok((await state()).highScore === score);
+});
+
+test('a recording saved in the page replays natively, to the same end', async () => {
+  await pressUntil('Digit1', (s) => s.demoMode === 0 && s.lives === 3);
+  await page.keyboard.down('ArrowLeft');
+  await waitForState((s) => s.keyFlags.arrowsHeld !== 0);
+  await page.keyboard.up('ArrowLeft');
+  await page.keyboard.press('Space');
+  await waitForState((s) => s.shotReady === 0);
+  const text = await page.evaluate(() => glorpak.recording());
+  assert.match(text, /^glorpak-recording /);
+  assert.match(text, /\nstep \d+ down left\n/);
+  const endStep = Number(/\nend step (\d+)\n$/.exec(text)[1]);
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'glorpak-page-rec-'));
+  try {
+    fs.writeFileSync(path.join(scratch, 'page.rec'), text, 'latin1');
+    const r = runNative(['--headless', '--replay', 'page.rec', '--record', 'again.rec'], scratch);
+    assert.equal(r.status, 0, r.stderr);
+    assert.doesNotMatch(r.stderr, /astray/);
+    const again = fs.readFileSync(path.join(scratch, 'again.rec'), 'latin1');
+    assert.equal(again, text, 'recorded again to the same text');
+    assert.ok(endStep > 0);
+  } finally {
+    fs.rmSync(scratch, { recursive: true, force: true });
+  }
+});
+
+test('a recording made natively plays back exactly in the page', async () => {
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'glorpak-native-rec-'));
+  try {
+    fs.writeFileSync(path.join(scratch, 'script.txt'),
+      'at 0.5 tap space\nat 1.5 tap 1\nat 2.5 down right\nat 3 up right\nat 3.1 tap space\n');
+    const r = runNative(['--headless', '--adapter', 'ega', '--speed', 'fast', '--store', 'none.sav',
+      '--script', 'script.txt', '--record', 'native.rec', '--until', '4.5'], scratch);
+    assert.equal(r.status, 0, r.stderr);
+    const recording = fs.readFileSync(path.join(scratch, 'native.rec'), 'latin1');
+
+    // Named in the address, on the same site.
+    server.put('/recordings/native.rec', recording);
+    await page.goto(server.url + '?replay=recordings/native.rec');
+    const at4 = await waitForState((s) => s.time >= 4);
+    assert.equal(at4.adapter, 1, 'the recorded run\'s configuration');
+    await page.waitForFunction(() => glorpak.status().runs === 1 && !glorpak.status().running, null, WAIT);
+    const st = await page.evaluate(() => glorpak.status());
+    assert.equal(st.exitCode, 0, 'the replay did not go astray');
+    // Every event at its recorded step, to the recorded end: the same text again.
+    assert.equal(await page.evaluate(() => glorpak.recording()), recording, 'the replay recorded the same run again');
+  } finally {
+    fs.rmSync(scratch, { recursive: true, force: true });
+  }
+});
+
+test('the on-screen controls of a touch screen: a tap on fire fires', async () => {
+  const touch = await launch({ hasTouch: true, isMobile: true, viewport: { width: 800, height: 600 } });
+  try {
+    const p = touch.context.pages()[0] || (await touch.context.newPage());
+    await p.goto(server.url + '?adapter=vga&speed=medium');
+    await waitForState(titleShown, null, p);
+    assert.equal(await p.evaluate(() => glorpak.status().touchControls), true, 'shown on a touch screen');
+    // Taps at the controls' centres (`force`: playwright's own check of what
+    // is under the finger misreads this page; the events reach the buttons).
+    const tap = (selector) => p.tap(selector, { force: true });
+    await pressUntil('a tap on the picture', (s) => s.mode === 'mode256', null, p, () => tap('#screen'));
+    await pressUntil('1', (s) => s.demoMode === 0 && s.lives === 3, null, p, () => tap('#touch [data-key="Digit1"]'));
+    const s = await waitForState((s) => s.shotReady === 1, null, p);
+    await tap('#fire');
+    await waitForState((s, n) => s.shotsFired !== n, s.shotsFired, p);
+    await screenshot('touch.png', p);
+  } finally {
+    await touch.close();
+  }
+  assert.equal(await page.evaluate(() => glorpak.status().touchControls), false, 'hidden without a touch screen');
+});
+
+test('a screenshot of the page playing', async () => {
+  await page.goto(server.url + '?adapter=vga&speed=medium');
+  await waitForState(titleShown);
+  await pressUntil('Space', (s) => s.mode === 'mode256');
+  await pressUntil('Digit1', (s) => s.demoMode === 0 && s.lives === 3);
+  await page.keyboard.down('ArrowRight');
+  await waitForState((s) => s.baseX > 60);
+  await page.keyboard.up('ArrowRight');
+  await page.keyboard.press('Space');
+  await waitForState((s) => s.shotReady === 0 && s.shotY < 150);
+  const file = await screenshot('page.png');
+  assert.ok(fs.statSync(file).size > 10000);
+});
