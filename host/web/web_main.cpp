@@ -38,7 +38,7 @@ int runOnce(const std::vector<std::string>& arguments) {
     using namespace glorpak;
     const ParsedCommandLine parsed = parseCommandLine(arguments);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "glorpak: %s\n", parsed.error.c_str());
+        printMessage(parsed.error);
         return exitStatus(ExitCode::NotStarted);
     }
     if (parsed.help || parsed.version) {
@@ -49,7 +49,7 @@ int runOnce(const std::vector<std::string>& arguments) {
     std::string error;
     const std::unique_ptr<Session> session = Session::prepare(parsed.options, HostKind::Window, error);
     if (!session) {
-        std::fprintf(stderr, "%s\n", printable(error).c_str());
+        printFileMessage(error);
         return exitStatus(ExitCode::NotStarted);
     }
     WebHost host(session->options());
@@ -58,7 +58,7 @@ int runOnce(const std::vector<std::string>& arguments) {
     int exitCode = session->run(host);
     current = nullptr;
     if (!host.finish(session->pc(), error)) {
-        std::fprintf(stderr, "glorpak: %s\n", error.c_str());
+        printMessage(error);
         if (exitCode == exitStatus(ExitCode::Ok)) exitCode = exitStatus(ExitCode::OutputFailed);
     }
     return exitCode;
