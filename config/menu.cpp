@@ -172,6 +172,9 @@ void configMenu(Game& g) {
     if (choice >= 1 && choice <= 9) {
         g.adapter = static_cast<i16>((choice - 1) / 3);
         g.speedLetter = kSpeedLetters[(choice - 1) % 3];
+        // The player's choice replaces a configuration given for the run
+        // (--adapter, --speed) from here on: the run plays what was picked.
+        g.hardwareOverride = {};
         saveConfig(g);
     }
 }

@@ -110,7 +110,7 @@ void showTitleScreen(Game& g) {
     d.clearScreen();
     // ESC ends the program here, still on the text screen.
     if (g.pendingKey == g.escapeKey) throw ProgramExit{0};
-    // A HardwareConfig given for this run outlasts any choice made in the menu.
+    // A HardwareConfig given for this run, unless the menu replaced it.
     applyHardwareOverride(g);
     // The speed values; the adapter's image set, video mode and colours; and
     // the images drawn in that mode's colours.

@@ -223,6 +223,22 @@ std::string usageText() {
         left.resize(std::max<std::size_t>(left.size() + 1, 29), ' ');
         text += left + rule.help + "\n";
     }
+    text +=
+        "\n"
+        "The window is 3 times the picture (960x720) unless --scale says otherwise.\n"
+        "Each adapter has its own slow, medium and fast march: the same name is not the\n"
+        "same speed on another adapter (VGA medium is the slowest medium). A choice made\n"
+        "in the configuration menu replaces --adapter and --speed for the rest of the run.\n"
+        "\n"
+        "Keys:\n"
+        "  title screen               any key or mouse button: play; S: configuration menu; ESC: quit\n"
+        "  attract screen             1 or 2 (left or right button): players; B: background; ESC: quit\n"
+        "  in a game                  arrows or keypad 4/6 (or the mouse): move; space: fire;\n"
+        "                             S: sound on/off; ESC or Q: end the game\n"
+        "  window                     F12 or Print Screen: screenshot; Alt+Enter: full screen;\n"
+        "                             Pause (a gamepad's Guide): pause; - and = (right of 0):\n"
+        "                             volume down and up; F10: let the pointer go in a game\n"
+        "More keys and gamepad buttons: [bindings] in ~/.config/glorpak/settings.toml.\n";
     return text;
 }
 

@@ -18,6 +18,13 @@ std::uint32_t blend(std::uint32_t a, std::uint32_t b, int w) {
     return 0xFF000000u | redBlue | green;
 }
 
+// Each of red, green and blue times 5/8 (kScanlineLevel/256), by shifts
+// alone so that the loop costs no more than the copy it replaces.
+std::uint32_t darken(std::uint32_t p) {
+    static_assert(CrispScaler::kScanlineLevel == 160);
+    return p - ((p >> 2) & 0x3F3F3Fu) - ((p >> 3) & 0x1F1F1Fu);
+}
+
 }  // namespace
 
 std::vector<CrispScaler::Tap> CrispScaler::taps(int source, int output, int factor) {
@@ -42,6 +49,7 @@ std::vector<CrispScaler::Tap> CrispScaler::taps(int source, int output, int fact
 }
 
 void CrispScaler::prepare(Size picture, Size area) {
+    darkRows_ = scanlines_ && scanlinesShown(picture, area);
     if (picture == picture_ && area == area_) return;
     picture_ = picture;
     area_ = area;
@@ -63,6 +71,15 @@ void CrispScaler::scaleDown(int y, int x0, int x1, std::uint32_t* out, int outPi
     const Tap& r = rows_[static_cast<std::size_t>(y)];
     std::uint32_t* to = out + static_cast<std::size_t>(y) * outPitch;
     const std::uint32_t* a = &scaledRows_[static_cast<std::size_t>(r.first) * area_.w];
+    if (darkRows_ && (y & 1) != 0) {
+        if (r.weight == 0) {
+            for (int x = x0; x <= x1; ++x) to[x] = darken(a[x]);
+        } else {
+            const std::uint32_t* b = &scaledRows_[static_cast<std::size_t>(r.second) * area_.w];
+            for (int x = x0; x <= x1; ++x) to[x] = darken(blend(a[x], b[x], r.weight));
+        }
+        return;
+    }
     if (r.weight == 0) {
         std::memcpy(to + x0, a + x0, static_cast<std::size_t>(x1 - x0 + 1) * sizeof(std::uint32_t));
         return;

@@ -34,6 +34,15 @@ class CrispScaler {
     };
     static std::vector<Tap> taps(int source, int output, int factor);
 
+    // Scanlines: every other output row (the second, fourth...) darkened to
+    // kScanlineLevel/256, as the dark gaps between a CRT's lines, wherever
+    // the area has at least two rows for each row of the picture (so every
+    // picture row keeps a bright one). The darkening is part of the copy
+    // the scale makes anyway.
+    static constexpr int kScanlineLevel = 160;  // 5/8
+    void setScanlines(bool on) { scanlines_ = on; }
+    static bool scanlinesShown(Size picture, Size area) { return area.h >= 2 * picture.h; }
+
   private:
     void prepare(Size picture, Size area);
     // Picture row `y` scaled across into its cached row, output columns x0 to x1.
@@ -41,6 +50,8 @@ class CrispScaler {
     // Output row `y`, columns x0 to x1, from the cached rows it shows.
     void scaleDown(int y, int x0, int x1, std::uint32_t* out, int outPitch);
 
+    bool scanlines_ = false;
+    bool darkRows_ = false;  // scanlines on, at this size
     Size picture_;
     Size area_;
     std::vector<Tap> columns_;

@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "host/common/message_text.h"
 #include "host/common/settings.h"
 #include "host/sdl/screenshot.h"
@@ -28,6 +30,47 @@ bool windowSeen(const char* driver) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     return asked != nullptr && name == asked;
 }
+
+// Holds what the libraries under SDL print on stderr while the video starts
+// (Xlib's complaints about a display it cannot open, Wayland's about its
+// runtime folder): without a display the program's own line comes alone, and
+// with one the text is passed on afterwards.
+class HeldStderr {
+public:
+    HeldStderr() {
+        std::fflush(stderr);
+        file_ = std::tmpfile();
+        saved_ = ::dup(2);
+        if (file_ == nullptr || saved_ < 0 || ::dup2(::fileno(file_), 2) < 0) restore();
+    }
+    ~HeldStderr() { release(false); }
+    HeldStderr(const HeldStderr&) = delete;
+    HeldStderr& operator=(const HeldStderr&) = delete;
+    // Puts stderr back; what was held is printed when `pass`, else dropped.
+    void release(bool pass) {
+        restore();
+        if (file_ == nullptr) return;
+        if (pass) {
+            std::rewind(file_);
+            char buffer[512];
+            std::size_t n = 0;
+            while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0) std::fwrite(buffer, 1, n, stderr);
+        }
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+
+private:
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    std::FILE* file_ = nullptr;
+    int saved_ = -1;
+};
 
 std::int64_t wallNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -71,6 +114,7 @@ bool SdlHost::open(std::string& error) {
         error = kNoDisplay;
         return false;
     }
+    HeldStderr held;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display to open a window on (") + SDL_GetError() +
                 "); run with --headless to play without a window";
@@ -83,6 +127,7 @@ bool SdlHost::open(std::string& error) {
         error = kNoDisplay;
         return false;
     }
+    held.release(true);
     ticksAtOpen_ = SDL_GetTicks64();
     counterAtOpen_ = SDL_GetPerformanceCounter();
 
@@ -91,6 +136,7 @@ bool SdlHost::open(std::string& error) {
     vo.scale = options_.scale;
     vo.fullscreen = options_.fullscreen;
     vo.aspectCorrect = !options_.noAspect;
+    vo.scanlines = options_.scanlines;
     if (!video_->open(vo, error)) return false;
 
     if (!options_.latencyLogPath.empty() && !latency_.open(options_.latencyLogPath, error))

@@ -60,6 +60,7 @@ void barsAround(Area area, Size output, SDL_Rect bars[4]) {
 }  // namespace
 
 Video::~Video() {
+    if (scanlines_ != nullptr) SDL_DestroyTexture(scanlines_);
     if (intermediate_ != nullptr) SDL_DestroyTexture(intermediate_);
     if (source_ != nullptr) SDL_DestroyTexture(source_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -82,6 +83,7 @@ bool Video::createWindow(std::string& error) {
 
 bool Video::open(const VideoOptions& options, std::string& error) {
     options_ = options;
+    scaler_.setScanlines(options.scanlines);
     if (!createWindow(error)) return false;
     const bool chosenByUser = std::getenv("SDL_RENDER_DRIVER") != nullptr;
     // No vsync: the host paces the game itself and must not be held in present.
@@ -184,6 +186,24 @@ void Video::presentWithRenderer(const std::uint32_t* pixels, Size pictureSize) {
     SDL_RenderFillRects(renderer_, bars, 4);
     const SDL_Rect destination{area.x, area.y, area.w, area.h};
     SDL_RenderCopy(renderer_, intermediate_, nullptr, &destination);
+    if (options_.scanlines && CrispScaler::scanlinesShown(pictureSize, Size{area.w, area.h})) {
+        // The same rows as the CPU darkens: one texture row per window row.
+        int rows = 0;
+        if (scanlines_ != nullptr) SDL_QueryTexture(scanlines_, nullptr, nullptr, nullptr, &rows);
+        if (rows != area.h) {
+            if (scanlines_ != nullptr) SDL_DestroyTexture(scanlines_);
+            scanlines_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, area.h);
+            if (scanlines_ != nullptr) {
+                std::vector<std::uint32_t> column(static_cast<std::size_t>(area.h));
+                const std::uint32_t k = CrispScaler::kScanlineLevel;
+                for (int y = 0; y < area.h; ++y) column[static_cast<std::size_t>(y)] = (y & 1) != 0 ? 0xFF000000u | k << 16 | k << 8 | k : 0xFFFFFFFFu;
+                SDL_UpdateTexture(scanlines_, nullptr, column.data(), static_cast<int>(sizeof(std::uint32_t)));
+                SDL_SetTextureBlendMode(scanlines_, SDL_BLENDMODE_MOD);
+                SDL_SetTextureScaleMode(scanlines_, SDL_ScaleModeNearest);
+            }
+        }
+        if (scanlines_ != nullptr) SDL_RenderCopy(renderer_, scanlines_, nullptr, &destination);
+    }
     SDL_RenderPresent(renderer_);
 }
 

@@ -14,6 +14,7 @@ struct VideoOptions {
     int scale = 0;  // window size as a multiple of 320x200 shown; 0: about 960x720
     bool fullscreen = false;
     bool aspectCorrect = true;
+    bool scanlines = false;  // every other row of the window's picture darker (CrispScaler)
 };
 
 // The window: the picture is enlarged by whole numbers with nearest neighbour
@@ -56,6 +57,7 @@ class Video {
     SDL_Renderer* renderer_ = nullptr;     // null: the CPU draws into the window surface
     SDL_Texture* source_ = nullptr;        // the picture, pixel for pixel
     SDL_Texture* intermediate_ = nullptr;  // the picture enlarged crisply
+    SDL_Texture* scanlines_ = nullptr;     // one column, bright and dark rows, multiplied over the area
     Size sourceSize_;
     Size intermediateSize_;
     int maxTexture_ = 4096;

@@ -236,6 +236,59 @@ TEST_F(WindowComforts, BoundKeysAndEveryComfortLeaveTheRecordingAsIfNone) {
     EXPECT_GT(std::atoi(state.c_str() + at + 8), 10) << "the Base did not move right from 10";
 }
 
+// The lit pixels' brightness summed over the even rows of the screen and
+// over the odd ones: the darker against the brighter.
+double rowParityBalance(const std::vector<unsigned char>& rgb) {
+    double sums[2] = {0, 0};
+    for (std::size_t i = 0; 3 * i + 2 < rgb.size(); ++i) {
+        const std::size_t y = i / kScreenW;
+        sums[y % 2] += rgb[3 * i] + rgb[3 * i + 1] + rgb[3 * i + 2];
+    }
+    return std::min(sums[0], sums[1]) / std::max(sums[0], sums[1]);
+}
+
+// --scanlines darkens every other row of the window's picture (the attract
+// screen, 320x200 shown 720 rows tall), and changes nothing the game draws:
+// the screenshots (F12) of the title screen are the same with it and without.
+TEST_F(WindowComforts, ScanlinesDarkenTheWindowsRowsAndNotTheScreenshot) {
+    std::vector<unsigned char> shots[2];
+    double balance[2] = {0, 0};
+    for (int scanlines = 0; scanlines < 2; ++scanlines) {
+        ScratchFolder folder;
+        WindowRun game(*screen_, folder, scanlines ? gameArguments({"--scanlines"}) : gameArguments());
+        ASSERT_FALSE(game.window().empty()) << game.errors();
+        game.key("F12");
+        ASSERT_TRUE(testing::waitUntil([&] { return !lastScreenshot(game.errors()).empty(); }, 5s)) << game.errors();
+        shots[scanlines] = pngPixels(lastScreenshot(game.errors()), folder);
+        game.key("space");  // on to the attract screen
+        ASSERT_TRUE(testing::waitUntil([&] { return countColour(game.grabScreen(), kBlue) == 0; }, 5s));
+        std::this_thread::sleep_for(500ms);
+        balance[scanlines] = rowParityBalance(game.grabScreen());
+        EXPECT_EQ(game.stop(), 0) << game.errors();
+    }
+    EXPECT_GT(balance[0], 0.85) << "rows differ without scanlines";
+    EXPECT_LT(balance[1], 0.75) << "no darker rows with scanlines";
+    ASSERT_EQ(shots[0].size(), 640u * 400u * 3u);
+    EXPECT_TRUE(shots[0] == shots[1]) << "the screenshot changed with scanlines";
+}
+
+// Without a display, whatever names one (an X display nobody serves, a
+// Wayland socket without its runtime folder), the program's own line is the
+// only one: Xlib's and Wayland's complaints are held back.
+TEST(WindowWithoutDisplay, SaysSoInItsOwnLineAlone) {
+    ScratchFolder folder;
+    for (const std::string env : {"DISPLAY=:59999", "WAYLAND_DISPLAY=glorpak-none", "DISPLAY=:59998 WAYLAND_DISPLAY=w-0"}) {
+        const std::string command = "cd " + folder.path().string() + " && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR " +
+                                    env + " " + GLORPAK_BINARY + " --store x.sav >out.txt 2>err.txt";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WEXITSTATUS(status), 2) << env;
+        EXPECT_EQ(testing::readFile(folder.file("err.txt")),
+                  "glorpak: no display to open a window on (no X or Wayland display found); run with --headless to "
+                  "play without a window\n")
+            << env;
+    }
+}
+
 // Where the pointer is after being sent to the screen's corner: it stays in
 // the window while the window has caught it.
 std::pair<int, int> pointerAfterMovingAway(const WindowRun& game) {

@@ -211,16 +211,33 @@ TEST(TitleScreen, CgaSelectsBlackBackgroundAndPaletteZero) {
     EXPECT_EQ(run.pc.display.background(), 0);
 }
 
-// The HardwareConfig given for the run (--adapter) outlasts a choice made in
-// the menu, which is stored for later runs.
-TEST(TitleScreen, TheRunsOwnAdapterWinsOverAMenuChoice) {
+// A choice made in the menu replaces the HardwareConfig given for the run
+// (--adapter, --speed) and is stored for later runs: the run plays what the
+// player picked, not a mix of the two.
+TEST(TitleScreen, AMenuChoiceReplacesTheRunsOwnConfiguration) {
     TitleRun run;
     run.script.key(ms(1000), scan::S);
     run.script.key(ms(1200), scan::Enter);  // CGA, slow
     run.script.key(ms(1500), scan::Space);
     ASSERT_TRUE(run.show());
+    EXPECT_EQ(run.pc.display.mode(), VideoMode::Mode4);
+    EXPECT_EQ(run.g.adapter, 0);
+    EXPECT_EQ(run.g.speedLetter, "s");
+    EXPECT_EQ(run.g.hardwareOverride.adapter, -1);
+    EXPECT_EQ(run.g.hardwareOverride.speedLetter, "");
+}
+
+// With only --adapter given and no speed stored, the menu comes up at once;
+// the line chosen there is played whole, its adapter too.
+TEST(TitleScreen, TheMenuAskedForASpeedDecidesTheAdapterToo) {
+    TitleRun run(false);
+    run.g.hardwareOverride.adapter = 1;  // EGA given, no speed
+    run.script.key(ms(1000), scan::Up);     // the bar wraps to line 9: VGA, fast
+    run.script.key(ms(1100), scan::Enter);
+    run.script.key(ms(1500), scan::Space);
+    ASSERT_TRUE(run.show());
     EXPECT_EQ(run.pc.display.mode(), VideoMode::Mode256);
-    EXPECT_EQ(run.g.speedLetter, "m");
+    EXPECT_EQ(run.g.speedLetter, "f");
 }
 
 }  // namespace
