@@ -37,10 +37,10 @@ constexpr const char* kSpeedLetters[] = {"s", "m", "f"};
 // highlighted one on red.
 constexpr MenuStyle kConfigMenuStyle{.frameRow = 6,
                                      .frameColumn = 40,
-                                     .paper = text_colors::kLightGrey,
-                                     .frameInk = text_colors::kBlue,
-                                     .itemInk = text_colors::kBlack,
-                                     .barPaper = text_colors::kRed};
+                                     .paper = textColors::kLightGrey,
+                                     .frameInk = textColors::kBlue,
+                                     .itemInk = textColors::kBlack,
+                                     .barPaper = textColors::kRed};
 
 constexpr char kEnter = 13;
 constexpr char kEscape = 27;

@@ -53,7 +53,7 @@ void keyRoutine(Game& g, std::uint8_t scanCode) {
             }
             break;
         case kSPressed: k.soundRequest = 1; break;  // auto-repeat keeps toggling, as it did
-        case kEscPressed: k.quitRequest = 1; break;
+        case kEscPressed:
         case kQPressed: k.quitRequest = 1; break;
         case kLeftPressed: k.arrowsHeld |= kLeftBit; break;
         case kRightPressed: k.arrowsHeld |= kRightBit; break;

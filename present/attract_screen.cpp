@@ -18,9 +18,9 @@ namespace {
 using layout::kTitle;
 using layout::kTitleColumn;
 using layout::kTitleRow;
-using layout::titleLetterX;
+using layout::kTitleLetterX;
 constexpr int kLetterY = layout::kTitleLetterY;
-static_assert(titleLetterX % 8 == 0, "the scene's parities need a cell-aligned letter");
+static_assert(kTitleLetterX % 8 == 0, "the scene's parities need a cell-aligned letter");
 
 // The prompt's doubled first letter is the game's own: the scene bombs it away.
 constexpr const char* kPrompt = "PPRESS (1) OR (2) PLAYERS";
@@ -124,24 +124,24 @@ bool firstCrossing(Game& g) {
 
 // The scene's second part: a 30-point invader walks to the turned letter, drags
 // it to the right edge, brings it back the right way up and leaves. The
-// parities below rely on titleLetterX being a multiple of 8.
+// parities below rely on kTitleLetterX being a multiple of 8.
 bool secondInvader(Game& g) {
     Display& d = g.pc.display;
     const ImageSlots& im = g.images;
     const Image& turned = im.TurnedLetterImage;
     const Image& letter = im.TitleLetterSave;
-    constexpr int y = kSecondInvaderY;
+    const int y = kSecondInvaderY;
 
     // In from the right edge to just right of the letter.
     d.putImage(kRightmostX, y, im.Invader30A, PutAction::Xor);
-    for (int x = kRightmostX; x >= titleLetterX + 13; x -= 3) {
+    for (int x = kRightmostX; x >= kTitleLetterX + 13; x -= 3) {
         g.pc.waitSeconds(0.1f);
         secondInvaderStep(g, x, -3);
         if (poll(g)) return false;
     }
 
     // Dragging the turned letter away: it jerks along by 1 and 5 pixels.
-    for (int x = titleLetterX + 3; x <= kDragEndX; x += 3) {
+    for (int x = kTitleLetterX + 3; x <= kDragEndX; x += 3) {
         g.pc.waitSeconds(0.1f);
         if (x % 2 == 0) {
             d.putImage(x - 5, kLetterY, turned, PutAction::Xor);
@@ -161,7 +161,7 @@ bool secondInvader(Game& g) {
     d.putImage(287, kLetterY, letter, PutAction::Xor);
 
     // Pushing the right letter back into the title.
-    for (int x = kRightmostX; x >= titleLetterX + 13; x -= 3) {
+    for (int x = kRightmostX; x >= kTitleLetterX + 13; x -= 3) {
         g.pc.waitSeconds(0.1f);
         if (x % 2 == 0) {
             d.putImage(x, y, im.Invader30B, PutAction::Xor);
@@ -178,7 +178,7 @@ bool secondInvader(Game& g) {
     }
 
     // The invader leaves to the right.
-    for (int x = titleLetterX + 10; x <= kRightmostX; x += 3) {
+    for (int x = kTitleLetterX + 10; x <= kRightmostX; x += 3) {
         g.pc.waitSeconds(0.1f);
         secondInvaderStep(g, x, 3);
         if (poll(g)) return false;
@@ -206,8 +206,8 @@ void runAttractScreen(Game& g) {
     // On the play field that the mode set-up or the game over left blank.
     writeTexts(g);
     // The title's last letter stands upside down.
-    d.getImage(titleLetterX, kLetterY, titleLetterX + 6, kLetterY + 6, g.images.TitleLetterSave);
-    d.putImage(titleLetterX, kLetterY, g.images.TurnedLetterImage, PutAction::Pset);
+    d.getImage(kTitleLetterX, kLetterY, kTitleLetterX + 6, kLetterY + 6, g.images.TitleLetterSave);
+    d.putImage(kTitleLetterX, kLetterY, g.images.TurnedLetterImage, PutAction::Pset);
     setGameStartValues(g);
     // The scene; a game started on the way ends it at once.
     if (!firstCrossing(g)) return;

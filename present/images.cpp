@@ -21,7 +21,7 @@ void loadStored(Image& slot, StoredImage which, int adapter) {
 // row 6 - r of the glyph, columns 0 to 6.
 void loadTurnedLetter(Image& slot, int adapter) {
     const int ink = adapter == 0 ? 3 : kTitleColor;
-    const auto& glyph = font::glyphs8x8[static_cast<unsigned char>(layout::kTitle.back())];
+    const auto& glyph = font::kGlyphs8x8[static_cast<unsigned char>(layout::kTitle.back())];
     std::array<std::uint8_t, 7 * 7> pixels{};
     for (int r = 0; r < 7; ++r) {
         for (int c = 0; c < 7; ++c) {

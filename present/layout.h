@@ -90,10 +90,10 @@ constexpr Box kSpareBaseArea{26, 190, kRightEdge, kBottomEdge};
 constexpr int kSpareBaseX = 26, kSpareBaseY = 191, kSpareBaseSpacing = 17;
 
 // The title on the attract screen. Its last letter's cell starts at x
-// titleLetterX (136 for "GLORPAK") and y 56; the scene turns that letter over.
+// kTitleLetterX (136 for "GLORPAK") and y 56; the scene turns that letter over.
 constexpr std::string_view kTitle = "GLORPAK";
 constexpr int kTitleRow = 8, kTitleColumn = 12;
-constexpr int titleLetterX = 8 * (kTitleColumn + static_cast<int>(kTitle.size()) - 2);
+constexpr int kTitleLetterX = 8 * (kTitleColumn + static_cast<int>(kTitle.size()) - 2);
 constexpr int kTitleLetterY = 8 * (kTitleRow - 1);
 
 }  // namespace glorpak::layout

@@ -20,10 +20,10 @@ namespace {
 
 // Text-screen colours: light grey characters, on blue or on red (paper 12
 // shows as red, the text screen showing only papers 0 to 7).
-constexpr int kInk = text_colors::kLightGrey;
-constexpr int kBlue = text_colors::kBlue;
-constexpr int kRed = text_colors::kLightRed;
-constexpr int kBlack = text_colors::kBlack;
+constexpr int kInk = textColors::kLightGrey;
+constexpr int kBlue = textColors::kBlue;
+constexpr int kRed = textColors::kLightRed;
+constexpr int kBlack = textColors::kBlack;
 
 constexpr int kBoxInside = 28;
 constexpr int kBoxColumn = 26;
