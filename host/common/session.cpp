@@ -1,5 +1,7 @@
 #include "host/common/session.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -52,6 +54,85 @@ std::optional<std::string> storeSnapshot(const std::string& path) {
     std::string bytes, error;
     if (!readTextFile(path, bytes, error)) return std::nullopt;
     return bytes;
+}
+
+// A file the run reads or writes, as a message names it.
+struct RunFile {
+    std::string path;
+    std::string name;   // "--record keep.sav", "the store keep.sav", "'state a.json'"
+    std::string where;  // what a message about it starts with: the file, or the script's line
+    bool output = false;
+};
+
+// Where writing to `path` lands: the absolute path with every link followed,
+// a link that leads nowhere included (writing through it makes the file it
+// names).
+std::filesystem::path landingPlace(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path p = fs::absolute(path, ec);
+    for (int hops = 0; hops < 40; ++hops) {
+        const fs::path resolved = fs::weakly_canonical(p, ec);
+        if (ec) return p.lexically_normal();
+        if (!fs::is_symlink(resolved, ec)) return resolved;
+        const fs::path target = fs::read_symlink(resolved, ec);
+        if (ec) return resolved;
+        p = target.is_absolute() ? target : resolved.parent_path() / target;
+    }
+    return p.lexically_normal();
+}
+
+// Whether two paths name one file: the same device and inode for files that
+// exist, the same place for files yet to be made. Devices and pipes
+// (/dev/null, a terminal) take any number of writers and readers.
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat infoA {}, infoB {};
+    const bool existsA = ::stat(a.c_str(), &infoA) == 0, existsB = ::stat(b.c_str(), &infoB) == 0;
+    if (existsA != existsB) return false;
+    if (existsA) {
+        return S_ISREG(infoA.st_mode) && S_ISREG(infoB.st_mode) && infoA.st_dev == infoB.st_dev &&
+               infoA.st_ino == infoB.st_ino;
+    }
+    return landingPlace(a) == landingPlace(b);
+}
+
+// The first output of the run that names a folder, or the same file as the
+// store, the script, the replay, the settings or another output; "" when
+// there is none. Found before anything runs, so nothing is written over.
+std::string clashingOutput(const RunOptions& options, const Script& script) {
+    std::vector<RunFile> files;
+    auto add = [&files](const std::string& path, const std::string& name, bool output) {
+        if (!path.empty()) files.push_back({path, name + " " + path, path, output});
+    };
+    add(options.storePath, "the store", false);
+    add(options.scriptPath, "--script", false);
+    add(options.replayPath, "--replay", false);
+    add(options.settingsPath, "--settings", false);
+    add(options.recordPath, "--record", true);
+    add(options.wavPath, "--wav", true);
+    add(options.latencyLogPath, "--latency-log", true);
+    for (const ScriptOutput& o : script.outputs) {
+        if (o.kind == ScriptOutput::Kind::Quit) continue;
+        const std::string line = options.scriptPath + ":" + std::to_string(o.line);
+        const char* command = o.kind == ScriptOutput::Kind::Screenshot ? "screenshot"
+                              : o.kind == ScriptOutput::Kind::Dump     ? "dump"
+                                                                       : "state";
+        files.push_back({o.path, "'" + std::string(command) + " " + o.path + "'", line, true});
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const RunFile& out = files[i];
+        if (!out.output) continue;
+        if (out.path.back() == '/') return out.where + ": " + out.name + " names a folder, not a file";
+        for (std::size_t j = 0; j < i; ++j) {
+            if (sameFile(out.path, files[j].path)) {
+                const RunFile& other = files[j];
+                const bool scriptLine = other.where != other.path;
+                return out.where + ": " + out.name + " names the same file as " + other.name +
+                       (scriptLine ? " (" + other.where + ")" : "") + ", which it would write over";
+            }
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -121,6 +202,8 @@ std::unique_ptr<Session> Session::prepare(const RunOptions& options, HostKind ki
         header.arguments = options.gameArguments;
     }
     header.behaviour = kBehaviourVersion;
+    error = clashingOutput(options, script);
+    if (!error.empty()) return nullptr;
     std::unique_ptr<Session> session(new Session(options, header));
     session->script_ = std::move(script);
     session->replay_ = std::move(replay);
