@@ -1,6 +1,6 @@
 # The two commands a new player or developer needs:
 #   make run    sets up (installs missing Debian packages), builds and starts the game
-#   make test   sets up, builds and runs every test: the test programs, the same
+#   make test   sets up, builds and runs every test (make test-fast: the quick ones): the test programs, the same
 #               programs built with AddressSanitizer and UndefinedBehaviorSanitizer,
 #               each fuzz target for FUZZ_SECONDS, a soak of SOAK_HOURS virtual
 #               hours under the sanitizers, the install and the Debian package
@@ -25,7 +25,7 @@ WEB_PORT ?= 8000
 # emcc runs its helpers with node and needs Debian's node modules (acorn) on NODE_PATH.
 WEB_NODE_PATH ?= $(patsubst %/acorn,%,$(firstword $(wildcard /usr/share/nodejs/acorn /usr/lib/nodejs/acorn /usr/local/lib/node_modules/acorn)))
 
-.PHONY: run test test-unit test-sanitized test-fuzz test-package test-web build setup setup-package \
+.PHONY: run test test-unit test-fast test-sanitized test-fuzz test-package test-web build setup setup-package \
 	setup-test install package clean web web-serve
 
 # What building and playing need; the test command and the package add their own.
@@ -49,6 +49,11 @@ test: test-unit test-sanitized test-fuzz test-package test-web
 
 test-unit: setup-test build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+# The tests that take seconds, for a developer's own loop (no window, no
+# whole-game replays).
+test-fast: build
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) -L fast
 
 # The whole test suite again, every program and the game itself built with the
 # sanitizers (-O1: they find the same faults, and it builds faster). The window

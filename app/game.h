@@ -103,6 +103,24 @@ struct ImageSlots {
     }};
 };
 
+struct Game;
+
+// Watches the march from outside the game: the fuzzers and the soak check
+// their play rules after every cell and count sweeps and games. The game never
+// sets one, and with none set it costs a test of a pointer per cell.
+class MarchWatcher {
+public:
+    // The four steps of a cell (bombs, missile, input, MysteryShip) are done.
+    virtual void cellDone(const Game& g) = 0;
+    // A sweep has returned, early (a landing) or after its last cell.
+    virtual void sweepDone(const Game& g) = 0;
+    // A turn is about to start (the first one of a game has firstTurn 1).
+    virtual void turnStarting(const Game& g) = 0;
+
+protected:
+    ~MarchWatcher() = default;
+};
+
 // The one record of game state, shared by every step for the whole run.
 struct Game {
     explicit Game(Pc& pc) : pc(pc) {}
@@ -200,6 +218,9 @@ struct Game {
     i16 backgroundIndex = 0;
 
     ImageSlots images;
+
+    // Not the game's state: see MarchWatcher.
+    MarchWatcher* watcher = nullptr;
 };
 
 // Adds points to the current player's score. Scores stop at 999,999 (the

@@ -121,6 +121,7 @@ int soak(double hours, std::uint64_t seed, double sessionHours) {
             std::fprintf(stderr, "glorpak_soak: %s\n", error.c_str());
             return 2;
         }
+        fuzzing::checkPlay(session->game());
         SoakHost host(*session, options.seed.value() * 7919, totals);
         if (!host.open(error)) {
             std::fprintf(stderr, "glorpak_soak: %s\n", error.c_str());

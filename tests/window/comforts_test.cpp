@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/test_files.h"
-#include "host/window_run.h"
+#include "window/window_run.h"
 #include "support/virtual_screen.h"
 
 namespace glorpak {
