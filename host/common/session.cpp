@@ -1,10 +1,14 @@
 #include "host/common/session.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <exception>
 
@@ -18,14 +22,16 @@
 #include "host/common/state_dump.h"
 #include "host/common/stop_signal.h"
 #include "platform/illegal_call.h"
+#include "platform/store_file.h"
 
 namespace glorpak {
 
 namespace {
 
 constexpr std::int64_t kNoon = 12 * 3600 * Clock::kNsPerSecond;
-// The store is a few dozen bytes; anything much larger is not one of ours.
-constexpr std::uintmax_t kLargestStoreRecorded = 1 << 20;
+// The most of the store a recording keeps; the game reads only its first 74
+// bytes, so a larger file replays the same from these.
+constexpr std::size_t kStoreBytesRecorded = 4096;
 
 // The wall clock's time of day, and a seed that differs from run to run.
 std::int64_t wallTimeOfDayNs() {
@@ -43,17 +49,86 @@ std::uint64_t wallSeed() {
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
-// The store's bytes as the run begins, for a recording: none when there is no store.
-std::optional<std::string> storeSnapshot(const std::string& path) {
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    if (std::filesystem::file_size(path, ec) > kLargestStoreRecorded) {
-        printMessage(path + " is too large to record; the replay runs without it");
-        return std::nullopt;
+// Why no store can be made at `path`, where there is none yet: the nearest
+// folder above it that exists is not a folder, or cannot be written. "" when
+// it can.
+std::string cannotMake(const std::string& path) {
+    std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
+    struct stat info {};
+    while (::stat(folder.c_str(), &info) != 0 && folder.has_relative_path()) folder = folder.parent_path();
+    if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return std::strerror(errno);
+    return {};
+}
+
+// The store as the run begins, for a recording: its bytes (none when there is
+// no file), and what the run can do with it, as the game will find it: use
+// it; read it but not write it (or not make it); or not use it at all.
+void recordStoreAtStart(const std::string& path, RecordHeader& h) {
+    using Access = RecordHeader::StoreAccess;
+    h.store.reset();
+    h.storeAccess = Access::Usable;
+    h.storeTrouble.clear();
+    auto limited = [&h](Access access, std::string why) {
+        h.storeAccess = access;
+        h.storeTrouble = std::move(why);
+    };
+    if (path.empty()) return limited(Access::Unusable, "no place for the store");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        if (error != ENOENT && error != ENOTDIR) return limited(Access::Unusable, std::strerror(error));
+        if (const auto target = StoreFile::danglingLink(path)) {
+            return limited(Access::Unusable, "a link to " + *target + ", which does not exist");
+        }
+        // No store yet: the first save makes one, where it can.
+        if (const std::string why = cannotMake(path); !why.empty()) limited(Access::ReadOnly, why);
+        return;
     }
-    std::string bytes, error;
-    if (!readTextFile(path, bytes, error)) return std::nullopt;
-    return bytes;
+    struct stat info {};
+    std::string bytes(kStoreBytesRecorded, '\0');
+    std::size_t done = 0;
+    int error = ::fstat(fd, &info) == 0 ? 0 : errno;
+    while (error == 0 && S_ISREG(info.st_mode) && done < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n == 0) break;  // the end of the file
+        if (n > 0) done += static_cast<std::size_t>(n);
+        else if (errno != EINTR) error = errno;
+    }
+    ::close(fd);
+    if (error != 0) return limited(Access::Unusable, std::strerror(error));
+    if (!S_ISREG(info.st_mode)) return limited(Access::Unusable, "not a regular file");
+    bytes.resize(done);
+    h.store = bytes;
+    const int writable = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    if (writable < 0) return limited(Access::ReadOnly, std::strerror(errno));
+    ::close(writable);
+}
+
+// The store's calls for a replay whose recorded run could not write its
+// store: the system's, but every one that would write, make or remove a file
+// refused as on a read-only disk.
+StoreCalls storeCallsRefusingWrites() {
+    StoreCalls calls = systemStoreCalls();
+    calls.open = [](const char* path, int flags, mode_t mode) {
+        const bool makes = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+        if ((flags & O_ACCMODE) == O_RDONLY && !makes) return systemStoreCalls().open(path, flags, mode);
+        // As on a read-only disk, a file that is not there is missing
+        // rather than refused, unless the open would make it.
+        struct stat info {};
+        if (!makes && systemStoreCalls().stat(path, &info) != 0) return -1;
+        errno = EROFS;
+        return -1;
+    };
+    calls.mkdir = [](const char* path, mode_t) {
+        struct stat info {};
+        errno = systemStoreCalls().lstat(path, &info) == 0 ? EEXIST : EROFS;
+        return -1;
+    };
+    calls.rename = [](const char*, const char*, unsigned) { return errno = EROFS, -1; };
+    calls.link = [](const char*, const char*, int) { return errno = EROFS, -1; };
+    calls.unlink = [](const char*) { return errno = EROFS, -1; };
+    return calls;
 }
 
 // A file the run reads or writes, as a message names it.
@@ -173,6 +248,7 @@ Session::Session(const RunOptions& options, const RecordHeader& header)
 }
 
 Session::~Session() {
+    if (storeWritesRefused_) storeCalls() = systemStoreCalls();
     if (!replayStoreFolder_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(replayStoreFolder_, ec);
@@ -228,14 +304,42 @@ bool Session::startRun(std::string& error) {
                          "the replay runs on after its last event");
         }
         g.storePath = (replayStoreFolder_ / "glorpak.sav").string();
-        if (replay_->header.store &&
-            !writeFile(g.storePath, replay_->header.store->data(), replay_->header.store->size(), error)) {
+        if (!prepareReplayStore(error)) return false;
+    } else if (!options_.recordPath.empty()) {
+        recordStoreAtStart(g.storePath, header_);
+    }
+    if (!options_.recordPath.empty() && !recorder_.open(options_.recordPath, header_, error)) {
+        return false;
+    }
+    return true;
+}
+
+bool Session::prepareReplayStore(std::string& error) {
+    using Access = RecordHeader::StoreAccess;
+    const RecordHeader& recorded = replay_->header;
+    const std::string& path = game_->storePath;
+    // The game's messages are about this copy, not about any store of the player's.
+    pc_->messages.setSink({});
+    if (recorded.storeAccess == Access::Unusable) {
+        // A folder where the store should be: the game gives it up at once,
+        // as the recorded run gave its own up.
+        std::error_code ec;
+        if (!std::filesystem::create_directory(path, ec)) {
+            error = "cannot make a folder for the replay's store: " + ec.message();
             return false;
         }
+        printMessage(options_.replayPath + ": the recorded run could not use its store (" +
+                     recorded.storeTrouble + "); the replay plays without one too");
+        return true;
     }
-    if (!options_.recordPath.empty()) {
-        header_.store = storeSnapshot(g.storePath);
-        if (!recorder_.open(options_.recordPath, header_, error)) return false;
+    if (recorded.store && !writeFile(path, recorded.store->data(), recorded.store->size(), error)) {
+        return false;
+    }
+    if (recorded.storeAccess == Access::ReadOnly) {
+        storeCalls() = storeCallsRefusingWrites();
+        storeWritesRefused_ = true;
+        printMessage(options_.replayPath + ": the recorded run could not write its store (" +
+                     recorded.storeTrouble + "); the replay does not write it either");
     }
     return true;
 }
