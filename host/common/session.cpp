@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <exception>
@@ -247,11 +248,15 @@ Session::Session(const RunOptions& options, const RecordHeader& header)
     if (options.untilSeconds) untilNs_ = std::llround(*options.untilSeconds * 1e9);
 }
 
-Session::~Session() {
+Session::~Session() { putAway(); }
+
+void Session::putAway() {
     if (storeWritesRefused_) storeCalls() = systemStoreCalls();
+    storeWritesRefused_ = false;
     if (!replayStoreFolder_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(replayStoreFolder_, ec);
+        replayStoreFolder_.clear();
     }
 }
 
@@ -461,6 +466,13 @@ void Session::finishRun(int& exitCode, bool hostEnded) {
     }
 }
 
+namespace {
+// The run going on, for a host that has to end it from inside a library call
+// (endRunFromHost); the exit code of the last one once it has ended.
+Session* runningSession = nullptr;
+int lastExitCode = exitStatus(ExitCode::Ok);
+}  // namespace
+
 int Session::run(Host& host, const Program& program) {
     std::string error;
     if (!startRun(error)) {
@@ -473,34 +485,41 @@ int Session::run(Host& host, const Program& program) {
     pc.setInputObserver([this](std::uint64_t boundary, const InputEvent& e) { onInput(boundary, e); });
     Frames frames(*this, host);
     pc.setHost(&frames);
+    runningSession = this;
 
     int exitCode = exitStatus(ExitCode::Ok);
+    bool hostEnded = false;
+    bool ended = true;  // not by the end of the program's own game loop
+    try {
+        program(g);
+        ended = false;
+    } catch (const HostEnded&) {
+        // The one place a run ended from outside arrives (see HostEnded).
+        hostEnded = true;
+    } catch (const ProgramExit& e) {
+        exitCode = e.exitCode;
+    } catch (const IllegalCall& e) {
+        printMessage(e.what());
+        exitCode = exitStatus(ExitCode::ProgramError);
+    } catch (const std::exception& e) {
+        printMessage(std::string("program error: ") + e.what());
+        exitCode = exitStatus(ExitCode::ProgramError);
+    }
+    endRun(exitCode, hostEnded, ended);
+    return exitCode;
+}
+
+void Session::endRun(int& exitCode, bool hostEnded, bool endedInTheMiddle) {
+    Pc& pc = *pc_;
+    Game& g = *game_;
+    runningSession = nullptr;
     // A run that ends in the middle of a game keeps its high score: ended
     // from outside (the window closed, a signal, the script's quit...) or by
     // a program error (nothing the player earned is lost to it). So does one
     // that ends while "Game Over" is shown, before the game's own save at the
     // end of that pause; saving again after that save writes the same score.
-    auto inAGame = [&g] { return g.demoMode == 0 && (g.lives > 0 || g.playerCount > 0); };
-    bool keepHighScore = false;
-    bool hostEnded = false;
-    try {
-        program(g);
-    } catch (const HostEnded&) {
-        // The one place a run ended from outside arrives (see HostEnded).
-        hostEnded = true;
-        keepHighScore = inAGame();
-    } catch (const ProgramExit& e) {
-        exitCode = e.exitCode;
-        keepHighScore = inAGame();
-    } catch (const IllegalCall& e) {
-        printMessage(e.what());
-        exitCode = exitStatus(ExitCode::ProgramError);
-        keepHighScore = inAGame();
-    } catch (const std::exception& e) {
-        printMessage(std::string("program error: ") + e.what());
-        exitCode = exitStatus(ExitCode::ProgramError);
-        keepHighScore = inAGame();
-    }
+    const bool keepHighScore =
+        endedInTheMiddle && g.demoMode == 0 && (g.lives > 0 || g.playerCount > 0);
     // From here on nothing of the run reaches the host, the script or the recording.
     finishRun(exitCode, hostEnded);
     pc.setHost(nullptr);
@@ -514,7 +533,21 @@ int Session::run(Host& host, const Program& program) {
         } catch (const HostEnded&) {
         }
     }
-    return exitCode;
+    lastExitCode = exitCode;
+}
+
+void endRunFromHost(const std::string& why) {
+    printMessage(why);
+    int exitCode = lastExitCode;
+    if (Session* session = runningSession) {
+        exitCode = exitStatus(ExitCode::Ok);
+        session->endRun(exitCode, true, true);
+        // The destructor never runs: what it puts away goes now.
+        session->putAway();
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(exitCode);
 }
 
 }  // namespace glorpak
