@@ -39,13 +39,18 @@ setup-test:
 	@./tools/setup.sh test
 
 build: setup
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLORPAK_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	./$(BUILD)/glorpak $(ARGS)
 
 test: test-unit test-sanitized test-fuzz test-package test-web
+
+# The tests build with every warning an error; a player's build only warns,
+# so a newer compiler's new warning never stops someone from playing.
+WERROR ?= OFF
+test-unit test-fast: WERROR = ON
 
 test-unit: setup-test build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
@@ -60,7 +65,7 @@ test-fast: build
 # host is left out: its tests need a display.
 test-sanitized: setup-test
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DGLORPAK_SANITIZE=ON -DGLORPAK_SDL=OFF -DGLORPAK_BENCH=OFF >/dev/null
+		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DGLORPAK_SANITIZE=ON -DGLORPAK_WERROR=ON -DGLORPAK_SDL=OFF -DGLORPAK_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS)
