@@ -30,6 +30,10 @@ namespace glorpak {
 namespace {
 
 constexpr std::int64_t kNoon = 12 * 3600 * Clock::kNsPerSecond;
+// How long a replay runs on after its last event at most, waiting for the end
+// its recording names: a day of the title and demonstration screens (a few
+// seconds headless).
+constexpr std::int64_t kLongestReplayAfterLastEventNs = 24 * 3600 * Clock::kNsPerSecond;
 // The most of the store a recording keeps; the game reads only its first 74
 // bytes, so a larger file replays the same from these.
 constexpr std::size_t kStoreBytesRecorded = 4096;
@@ -303,11 +307,6 @@ bool Session::startRun(std::string& error) {
             return false;
         }
         replayStoreFolder_ = folder;
-        if (!replay_->endStep) {
-            printMessage(options_.replayPath +
-                         " has no end line (the recorded run was cut short); "
-                         "the replay runs on after its last event");
-        }
         g.storePath = (replayStoreFolder_ / "glorpak.sav").string();
         if (!prepareReplayStore(error)) return false;
     } else if (!options_.recordPath.empty()) {
@@ -426,6 +425,33 @@ void Session::carryOut(const ScriptOutput& output) {
     }
 }
 
+std::optional<HostEnded::Reason> Session::replayEnd(std::int64_t elapsed) {
+    const std::uint64_t step = pc_->boundaryCount();
+    const bool allDelivered = nextReplayEvent_ >= replay_->events.size();
+    if (allDelivered && !lastEventNs_) lastEventNs_ = elapsed;
+    // At the host frame where the recorded run ended.
+    if (replay_->endStep && step >= *replay_->endStep) return HostEnded::Reason::ReplayEnded;
+    // A recording cut short (as by a crash) has nothing to say after its last
+    // event: the replay ends there.
+    if (!replay_->endStep && allDelivered) {
+        const std::vector<RecordedEvent>& events = replay_->events;
+        printMessage(options_.replayPath +
+                     " has no end line (the recorded run was cut short); the replay ends after its " +
+                     (events.empty() ? std::string("start, as it has no events")
+                                     : "last event, of step " + std::to_string(events.back().step)));
+        return HostEnded::Reason::ReplayEnded;
+    }
+    // An end that never comes (a recording edited by hand) is not waited for
+    // forever.
+    if (lastEventNs_ && elapsed - *lastEventNs_ > kLongestReplayAfterLastEventNs) {
+        warnDiverged(std::to_string(kLongestReplayAfterLastEventNs / Clock::kNsPerSecond / 3600) +
+                     " hours after its last event it has not reached its end, at step " +
+                     std::to_string(*replay_->endStep));
+        return HostEnded::Reason::ReplayEnded;
+    }
+    return std::nullopt;
+}
+
 void Session::onFrame(Host& inner) {
     Pc& pc = *pc_;
     const std::int64_t elapsed = pc.clock.now() - pc.startNs();
@@ -437,10 +463,7 @@ void Session::onFrame(Host& inner) {
         else carryOut(output);
     }
     if (!end && untilNs_ && elapsed >= *untilNs_) end = HostEnded::Reason::TimeLimit;
-    // A replay ends at the host frame where the recorded run ended.
-    if (!end && replay_ && replay_->endStep && pc.boundaryCount() >= *replay_->endStep) {
-        end = HostEnded::Reason::ReplayEnded;
-    }
+    if (!end && replay_) end = replayEnd(elapsed);
     if (end) throw HostEnded{*end};
     if (recordedSinceFlush_) {
         recorder_.flush();

@@ -71,6 +71,8 @@ private:
     void queueInput();
     void onInput(std::uint64_t boundary, const InputEvent& event);
     void onFrame(Host& inner);
+    // Whether a replay ends at this host frame.
+    std::optional<HostEnded::Reason> replayEnd(std::int64_t elapsed);
     void carryOut(const ScriptOutput& output);
     void finishRun(int& exitCode, bool hostEnded);
     // Everything after the program stopped: the recording closed, the high
@@ -91,6 +93,7 @@ private:
     std::deque<TimedInput> timedPending_;  // queued by instant, not yet delivered
     std::size_t nextOutput_ = 0;
     std::size_t nextReplayEvent_ = 0;
+    std::optional<std::int64_t> lastEventNs_;  // when a replay's last event had been delivered
     std::optional<std::int64_t> untilNs_;
     RecordWriter recorder_;
     bool recordedSinceFlush_ = false;

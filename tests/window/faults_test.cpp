@@ -175,7 +175,7 @@ TEST_F(WindowFaults, ASignalLeftIgnoredByTheShellStillEndsTheRunAndKeepsTheHighS
 // with points scored: one line says so, the high score is kept, the recording
 // is closed and replays, as when the window is closed.
 TEST_F(WindowFaults, LosingTheDisplayInTheMiddleOfAGameKeepsTheHighScoreAndClosesTheRecording) {
-    for (const std::string how : {"windowkill", "windowclose"}) {
+    for (const std::string& how : {std::string("windowkill"), std::string("windowclose")}) {
         std::filesystem::remove(folder_.file("x.sav"));
         const pid_t game = startGame();
         ASSERT_FALSE(window_.empty()) << "no window appeared";
