@@ -235,9 +235,13 @@ test('a game played to a score keeps its high score across a reload', async () =
     s = await state();
   }
   await screenshot('game.png');
-  const score = s.score;
+  // A shot still in flight may score again before the game ends: the high
+  // score is the game's score as it ended.
   await page.keyboard.press('KeyQ');
-  await waitForState((s, best) => s.lives === 0 && s.highScore >= best, score);
+  const ended = await waitForState((s) => s.lives === 0);
+  const score = ended.score;
+  assert.ok(score > 0);
+  await waitForState((s, best) => s.highScore >= best, score);
   // Saved at the end of the game's "Game Over".
   const kept = await (await page.waitForFunction((best) => {
     const v = localStorage.getItem('glorpak/glorpak.sav');
