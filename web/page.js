@@ -193,6 +193,7 @@
     longestTickGapMs: 0,
     catchUps: 0,                // refreshes that ran more than one frame
     pauses: 0,
+    padPolls: 0,                // times the gamepads were looked at
   };
 
   function queue(kind, a, b) {
@@ -887,6 +888,7 @@
 
   function pollGamepads() {
     if (!running) return;
+    ++status.padPolls;
     for (const pad of connectedPads()) {
       const base = 'pad' + pad.index + ':';
       const isDown = (i) => !!(pad.buttons[i] && pad.buttons[i].pressed);
@@ -1080,7 +1082,8 @@
     },
     status() {
       return Object.assign({ running, replaying, playing, virtualMs, paused, pauseWanted, volume,
-        options, audio: audio.stats(), pointerLocked: document.pointerLockElement === canvas,
+        options, audio: audio.stats(), scale: [enlarged.width / picture.width, enlarged.height / picture.height],
+        canvas: [canvas.width, canvas.height], pointerLocked: document.pointerLockElement === canvas,
         touchControls: !touchBar.hidden }, status);
     },
     recording() {
