@@ -1,6 +1,6 @@
 # The two commands a new player or developer needs:
 #   make run    sets up (installs missing Debian packages), builds and starts the game
-#   make test   sets up, builds and runs every test: the test programs, the same
+#   make test   sets up, builds and runs every test (make test-fast: the quick ones): the test programs, the same
 #               programs built with AddressSanitizer and UndefinedBehaviorSanitizer,
 #               each fuzz target for FUZZ_SECONDS, a soak of SOAK_HOURS virtual
 #               hours under the sanitizers, the install and the Debian package
@@ -25,7 +25,7 @@ WEB_PORT ?= 8000
 # emcc runs its helpers with node and needs Debian's node modules (acorn) on NODE_PATH.
 WEB_NODE_PATH ?= $(patsubst %/acorn,%,$(firstword $(wildcard /usr/share/nodejs/acorn /usr/lib/nodejs/acorn /usr/local/lib/node_modules/acorn)))
 
-.PHONY: run test test-unit test-sanitized test-fuzz test-package test-web build setup setup-package \
+.PHONY: run test test-unit test-fast test-sanitized test-fuzz test-package test-web build setup setup-package \
 	setup-test install package clean web web-serve
 
 # What building and playing need; the test command and the package add their own.
@@ -39,7 +39,7 @@ setup-test:
 	@./tools/setup.sh test
 
 build: setup
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLORPAK_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -47,15 +47,25 @@ run: build
 
 test: test-unit test-sanitized test-fuzz test-package test-web
 
+# The tests build with every warning an error; a player's build only warns,
+# so a newer compiler's new warning never stops someone from playing.
+WERROR ?= OFF
+test-unit test-fast: WERROR = ON
+
 test-unit: setup-test build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+# The tests that take seconds, for a developer's own loop (no window, no
+# whole-game replays).
+test-fast: build
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) -L fast
 
 # The whole test suite again, every program and the game itself built with the
 # sanitizers (-O1: they find the same faults, and it builds faster). The window
 # host is left out: its tests need a display.
 test-sanitized: setup-test
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DGLORPAK_SANITIZE=ON -DGLORPAK_SDL=OFF -DGLORPAK_BENCH=OFF >/dev/null
+		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DGLORPAK_SANITIZE=ON -DGLORPAK_WERROR=ON -DGLORPAK_SDL=OFF -DGLORPAK_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS)

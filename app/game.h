@@ -15,6 +15,17 @@ namespace glorpak {
 // the arithmetic in int and let the assignment narrow. Reals are float.
 using i16 = std::int16_t;
 
+// A table indexed by the game's own numbers (a column, a row, a player, a
+// slot), which are ints like the rest of its arithmetic.
+template <typename T, std::size_t N>
+struct Table : std::array<T, N> {
+    using std::array<T, N>::operator[];
+    constexpr T& operator[](int i) { return std::array<T, N>::operator[](static_cast<std::size_t>(i)); }
+    constexpr const T& operator[](int i) const {
+        return std::array<T, N>::operator[](static_cast<std::size_t>(i));
+    }
+};
+
 constexpr int kColumns = 11;
 constexpr int kRows = 5;
 constexpr int kInvaders = kColumns * kRows;  // a wave
@@ -23,11 +34,11 @@ constexpr int kTitleColor = 14;  // the attract screen's title, in Mode16 and Mo
 // The current player's invader grid. Tables are indexed from 1 (column 1..11,
 // row 1..5); index 0 is unused, so the steps read as they are written.
 struct Formation {
-    std::array<std::array<i16, kRows + 1>, kColumns + 1> alive{};  // [column][row]
-    std::array<i16, kColumns + 1> columnX{};
-    std::array<i16, kRows + 1> rowY{};
-    std::array<i16, kColumns + 1> columnCount{};
-    std::array<i16, kRows + 1> rowCount{};
+    Table<Table<i16, kRows + 1>, kColumns + 1> alive{};  // [column][row]
+    Table<i16, kColumns + 1> columnX{};
+    Table<i16, kRows + 1> rowY{};
+    Table<i16, kColumns + 1> columnCount{};
+    Table<i16, kRows + 1> rowCount{};
     i16 originX = 0, originY = 0;
     i16 prevOriginX = 0, prevOriginY = 0;
     i16 marchStep = 0;
@@ -48,9 +59,9 @@ struct PlayerSlot {
     i16 bonusAwarded = 0;
     float shotsFired = 0;
     i16 invadersKilled = 0;
-    std::array<std::array<i16, kRows + 1>, kColumns + 1> alive{};
-    std::array<i16, kColumns + 1> columnCount{};
-    std::array<i16, kRows + 1> rowCount{};
+    Table<Table<i16, kRows + 1>, kColumns + 1> alive{};
+    Table<i16, kColumns + 1> columnCount{};
+    Table<i16, kRows + 1> rowCount{};
     i16 topRow = 0, bottomRow = 0, leftColumn = 0, rightColumn = 0;
     i16 originX = 0, originY = 0, waveStartY = 0;
     i16 marchStep = 0, rightwardStep = 0, leftwardStep = 0;
@@ -94,26 +105,45 @@ struct ImageSlots {
     Image BlankImage{"BlankImage", 61};
     Image TitleLetterSave{"TitleLetterSave", 31};
     // playerShields[player][shield], players 1..2, shields 1..4.
-    std::array<std::array<Image, 5>, 3> playerShields{{
-        {Image{"unused", 0}, Image{"unused", 0}, Image{"unused", 0}, Image{"unused", 0}, Image{"unused", 0}},
-        {Image{"unused", 0}, Image{"Player1Shield1", 181}, Image{"Player1Shield2", 181},
-         Image{"Player1Shield3", 181}, Image{"Player1Shield4", 181}},
-        {Image{"unused", 0}, Image{"Player2Shield1", 181}, Image{"Player2Shield2", 181},
-         Image{"Player2Shield3", 181}, Image{"Player2Shield4", 181}},
+    Table<Table<Image, 5>, 3> playerShields{{
+        Table<Image, 5>{Image{"unused", 0}, Image{"unused", 0}, Image{"unused", 0}, Image{"unused", 0},
+                        Image{"unused", 0}},
+        Table<Image, 5>{Image{"unused", 0}, Image{"Player1Shield1", 181}, Image{"Player1Shield2", 181},
+                        Image{"Player1Shield3", 181}, Image{"Player1Shield4", 181}},
+        Table<Image, 5>{Image{"unused", 0}, Image{"Player2Shield1", 181}, Image{"Player2Shield2", 181},
+                        Image{"Player2Shield3", 181}, Image{"Player2Shield4", 181}},
     }};
+};
+
+struct Game;
+
+// Watches the march from outside the game: the fuzzers and the soak check
+// their play rules after every cell and count sweeps and games. The game never
+// sets one, and with none set it costs a test of a pointer per cell.
+class MarchWatcher {
+public:
+    // The four steps of a cell (bombs, missile, input, MysteryShip) are done.
+    virtual void cellDone(const Game& g) = 0;
+    // A sweep has returned, early (a landing) or after its last cell.
+    virtual void sweepDone(const Game& g) = 0;
+    // A turn is about to start (the first one of a game has firstTurn 1).
+    virtual void turnStarting(const Game& g) = 0;
+
+protected:
+    ~MarchWatcher() = default;
 };
 
 // The one record of game state, shared by every step for the whole run.
 struct Game {
-    explicit Game(Pc& pc) : pc(pc) {}
+    explicit Game(Pc& machine) : pc(machine) {}
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
     Pc& pc;
 
     // Constant tables.
-    std::array<i16, kRows + 1> rowPoints{};      // rows 1..5
-    std::array<i16, 5> mysteryPoints{};          // entries 1..4
+    Table<i16, kRows + 1> rowPoints{};      // rows 1..5
+    Table<i16, 5> mysteryPoints{};          // entries 1..4
     std::string escapeKey;
     i16 initialLives = 0;
 
@@ -152,9 +182,9 @@ struct Game {
     i16 shotX = 0, shotY = 0;
 
     // Bomb slots, columns 1..11.
-    std::array<i16, kColumns + 1> bombActive{};
-    std::array<i16, kColumns + 1> bombX{};
-    std::array<i16, kColumns + 1> bombY{};
+    Table<i16, kColumns + 1> bombActive{};
+    Table<i16, kColumns + 1> bombX{};
+    Table<i16, kColumns + 1> bombY{};
     i16 bombCursor = 0;
 
     // Base destruction.
@@ -200,6 +230,9 @@ struct Game {
     i16 backgroundIndex = 0;
 
     ImageSlots images;
+
+    // Not the game's state: see MarchWatcher.
+    MarchWatcher* watcher = nullptr;
 };
 
 // Adds points to the current player's score. Scores stop at 999,999 (the

@@ -48,6 +48,7 @@ void visitCell(Game& g, int c, int r) {
     stepMissile(g);
     pollInput(g);
     stepMysteryShip(g);
+    if (g.watcher != nullptr) g.watcher->cellDone(g);
 }
 
 }  // namespace
@@ -88,6 +89,7 @@ void marchSweep(Game& g) {
             clearBombs(g);
             startTurn(g);
             g.marchPhase = static_cast<i16>(-g.marchPhase);
+            if (g.watcher != nullptr) g.watcher->sweepDone(g);
             return;
         }
     }
@@ -107,6 +109,7 @@ void marchSweep(Game& g) {
     // The second beat, and the other animation frame for the next sweep.
     if (g.soundOn == 1) g.pc.speaker.sound(40, 0.05f);
     g.marchPhase = static_cast<i16>(-g.marchPhase);
+    if (g.watcher != nullptr) g.watcher->sweepDone(g);
 }
 
 void checkLanding(Game& g) {

@@ -222,6 +222,7 @@ void armMysteryTimer(Game& g) { g.pc.armTimer(kMysteryPeriodNs); }
 void disableMysteryTimer(Game& g) { g.pc.disableTimer(); }
 
 void startTurn(Game& g) {
+    if (g.watcher != nullptr) g.watcher->turnStarting(g);
     // No MysteryShip can start during the pauses.
     disableMysteryTimer(g);
     // In a one-player game the Formation, shields and sweep carry on.

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 // A burst of codes delivered one by one at the next boundaries.
                 const int count = in.ConsumeIntegralInRange(1, 40);
                 for (int i = 0; i < count && in.remaining_bytes() > 0; ++i) {
-                    pc.queueInputAtBoundary(pc.boundaryCount() + 1 + in.ConsumeIntegralInRange(0, 3),
+                    pc.queueInputAtBoundary(pc.boundaryCount() + 1 + in.ConsumeIntegralInRange<std::uint64_t>(0, 3),
                                             InputEvent::key(in.ConsumeIntegral<std::uint8_t>()));
                 }
                 while (pc.inputPending()) pc.boundary();

@@ -1,7 +1,7 @@
 #pragma once
-// The march's per-cell checks, linked in with --wrap (see CMakeLists.txt):
-// after every cell of every sweep the play rules of play_invariants.h are
-// checked, and the cells, sweeps and games begun are counted.
+// The march's per-cell checks, through the game's MarchWatcher: after every
+// cell of every sweep the play rules of play_invariants.h are checked, and the
+// cells, sweeps and games begun are counted.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,6 +15,9 @@ struct PlayCounts {
     std::uint64_t onePlayerGames = 0, twoPlayerGames = 0, demoGames = 0;
 };
 PlayCounts& playCounts();
+
+// Checks and counts the play of `g` from now on.
+void checkPlay(Game& g);
 
 // What happens when a rule is broken; by default the message goes to stderr
 // and the process aborts (a crash for libFuzzer).

@@ -25,7 +25,7 @@ inline std::string brokenFormationRule(const Game& g) {
     if (f.topRow < 1 || f.bottomRow > kRows || f.topRow > f.bottomRow) {
         return ruleText("row extents out of order, topRow", f.topRow);
     }
-    std::array<int, kRows + 1> inRow{};
+    Table<int, kRows + 1> inRow{};
     int live = 0;
     for (int c = 1; c <= kColumns; ++c) {
         int inColumn = 0;

@@ -50,9 +50,9 @@ private:
     class Timeout : public Host {
     public:
         explicit Timeout(std::int64_t endNs) : endNs_(endNs) {}
-        void frame(Pc& pc) override {
-            if (pc.clock.now() >= endNs_) throw ProgramExit{0};
-            pc.speaker.trimEndedBefore(pc.clock.now());
+        void frame(Pc& machine) override {
+            if (machine.clock.now() >= endNs_) throw ProgramExit{0};
+            machine.speaker.trimEndedBefore(machine.clock.now());
         }
 
     private:

@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Never a store: nothing is kept from one input to the next.
     fuzzing::PlayRun run(in, "/dev/null");
     fuzzing::QuietStderr quiet;
+    fuzzing::checkPlay(run.g);
     if (const std::string illegal = run.play(runGameProgram); !illegal.empty()) fuzzing::broken(illegal);
     if (std::getenv("GLORPAK_PLAY_COUNTS") != nullptr) {
         const fuzzing::PlayCounts& n = fuzzing::playCounts();

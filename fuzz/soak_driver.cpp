@@ -43,6 +43,8 @@ double wallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double megabytes(long kb) { return static_cast<double>(kb) / 1024.0; }
+
 struct Totals {
     std::int64_t virtualNs = 0;  // of the runs before this one
     long firstRssKb = -1, lastRssKb = -1, largestRssKb = 0;
@@ -59,7 +61,7 @@ void report(const char* when, double hours, Totals& t) {
     const fuzzing::PlayCounts& n = fuzzing::playCounts();
     std::printf("%-6s %6.2f virtual h  %8.1f s wall  RSS %6.1f MB  games: %llu one-player, %llu two-player, %llu demo; "
                 "%llu sweeps, %llu cells\n",
-                when, hours, wallSeconds(), rss / 1024.0, static_cast<unsigned long long>(n.onePlayerGames),
+                when, hours, wallSeconds(), megabytes(rss), static_cast<unsigned long long>(n.onePlayerGames),
                 static_cast<unsigned long long>(n.twoPlayerGames), static_cast<unsigned long long>(n.demoGames),
                 static_cast<unsigned long long>(n.sweeps), static_cast<unsigned long long>(n.cells));
     std::fflush(stdout);
@@ -121,6 +123,7 @@ int soak(double hours, std::uint64_t seed, double sessionHours) {
             std::fprintf(stderr, "glorpak_soak: %s\n", error.c_str());
             return 2;
         }
+        fuzzing::checkPlay(session->game());
         SoakHost host(*session, options.seed.value() * 7919, totals);
         if (!host.open(error)) {
             std::fprintf(stderr, "glorpak_soak: %s\n", error.c_str());
@@ -140,8 +143,8 @@ int soak(double hours, std::uint64_t seed, double sessionHours) {
     report("end", static_cast<double>(totals.virtualNs) / kHourNs, totals);
     std::printf("soak passed: %.2f virtual hours in %.1f s wall; RSS %.1f MB at the start, %.1f MB at the end, "
                 "%.1f MB at most\n",
-                static_cast<double>(totals.virtualNs) / kHourNs, wallSeconds(), totals.firstRssKb / 1024.0,
-                totals.lastRssKb / 1024.0, totals.largestRssKb / 1024.0);
+                static_cast<double>(totals.virtualNs) / kHourNs, wallSeconds(), megabytes(totals.firstRssKb),
+                megabytes(totals.lastRssKb), megabytes(totals.largestRssKb));
     std::filesystem::remove_all(folder, ec);
     return 0;
 }

@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     g.hardwareOverride.adapter = adapter;
     g.hardwareOverride.speedLetter = speed;
     loadHighScore(g);
-    const bool ours = contents.rfind("GLORPAK STORE 1\n", 0) == 0;
+    // An empty file holds no one's data: it is taken over as a store being made.
+    const bool ours = contents.empty() || contents.rfind("GLORPAK STORE 1\n", 0) == 0;
     require(g.programFileFound == (ours ? 1 : 0), "programFileFound does not follow the magic line");
     require(g.highScore >= -99'999 && g.highScore <= 999'999, "a stored high score outside the field's range");
     if (ours && contents.size() >= 60) {

@@ -165,13 +165,13 @@ void Display::writeCharacter(std::uint8_t character) {
             TextCell{character, attributeOf(ink_, paper_)};
     } else {
         // A text cell is opaque: glyph pixels in the text colour, the rest colour 0.
-        const int ink = mode_ == VideoMode::Mode4 ? 3 : ink_;
+        const auto ink = static_cast<std::uint8_t>(mode_ == VideoMode::Mode4 ? 3 : ink_);
         const auto& glyph = font::glyphs8x8[character];
         const int x0 = 8 * (cursorColumn_ - 1);
         const int y0 = 8 * (cursorRow_ - 1);
         for (int y = 0; y < 8; ++y) {
             std::uint8_t* row = frame_.data() + (y0 + y) * kWidth + x0;
-            for (int x = 0; x < 8; ++x) row[x] = font::glyphPixel(glyph, x, y) ? ink : 0;
+            for (int x = 0; x < 8; ++x) row[x] = font::glyphPixel(glyph, x, y) ? ink : std::uint8_t{0};
         }
     }
     ++cursorColumn_;

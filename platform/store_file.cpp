@@ -162,16 +162,16 @@ StoreFile::Status StoreFile::openForUpdate(const std::string& path, int waitMs) 
         }
         struct stat opened {}, named {};
         if (again([&] { return storeCalls().fstat(fd_, &opened); }) != 0) {
-            const Status status = failure(errno);
+            const Status failed = failure(errno);
             close();
-            return status;
+            return failed;
         }
         if (again([&] { return storeCalls().stat(path.c_str(), &named); }) == 0) {
             if (sameFile(opened, named)) return Status::Ok;
         } else if (errno != ENOENT) {
-            const Status status = failure(errno);
+            const Status failed = failure(errno);
             close();
-            return status;
+            return failed;
         }
         close();
     }

@@ -28,6 +28,8 @@
 #include "host/common/virtual_time.h"
 #include "host/headless/headless_host.h"
 #include "platform/host.h"
+#include "platform/scan_codes.h"
+#include "present/layout.h"
 
 namespace glorpak {
 namespace {
@@ -35,14 +37,17 @@ namespace {
 constexpr std::int64_t kNs = Clock::kNsPerSecond;
 
 // Set-1 scan codes; a break code is the make code + 0x80.
-constexpr std::uint8_t kExtended = 0xE0, kBreak = 0x80;
-constexpr std::uint8_t kRight = 0x4D, kLeft = 0x4B, kSpace = 0x39, kOne = 0x02, kTwo = 0x03,
-                       kS = 0x1F, kQ = 0x10, kX = 0x2D;
+constexpr std::uint8_t kExtended = kExtendedPrefix, kBreak = kBreakBit;
+constexpr std::uint8_t kRight = makeCode(PcKey::ArrowRight), kLeft = makeCode(PcKey::ArrowLeft),
+                       kSpace = makeCode(PcKey::Space), kOne = makeCode(PcKey::Digit1),
+                       kTwo = makeCode(PcKey::Digit2), kS = makeCode(PcKey::KeyS),
+                       kQ = makeCode(PcKey::KeyQ), kX = makeCode(PcKey::KeyX);
 
 // The play field as the game draws it.
-constexpr int kBaseY = 176, kBaseWidth = 14, kBaseMinX = 10, kBaseMaxX = 265;
-constexpr int kLaunchY = 171, kMysteryY = 15, kMysteryWidth = 18;
-constexpr int kShieldY = 150, kShieldHeight = 16, kShieldWidth = 17;
+using layout::kBaseMaxX, layout::kBaseMinX, layout::kMysteryY, layout::kShieldHeight, layout::kShieldWidth,
+    layout::kShieldY;
+constexpr int kBaseY = layout::kBaseLine, kBaseWidth = 14;
+constexpr int kLaunchY = 171, kMysteryWidth = 18;
 constexpr int kInvaderHeight = 8;
 
 // What the player does and what the run must show before it stops.

@@ -13,8 +13,9 @@
 set -eu
 
 # The compiler and build tools, and the libraries the program is built with
-# (nlohmann-json is header only: the package does not depend on it).
-RUN="make cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev"
+# (nlohmann-json and toml++ are used header only: the package does not depend
+# on them).
+RUN="make cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev libtomlplusplus-dev"
 
 # dpkg-shlibdeps and dpkg-buildflags (dpkg-dev), and file, which CPack uses to
 # find the programs to strip and to read the dependencies of.
@@ -30,7 +31,7 @@ TEST="libgtest-dev libbenchmark-dev \
 xvfb xdotool x11-apps openbox imagemagick \
 clang libclang-rt-14-dev \
 python3 time \
-libcli11-dev libtomlplusplus-dev \
+libcli11-dev \
 desktop-file-utils appstream lintian groff-base man-db"
 
 list=no

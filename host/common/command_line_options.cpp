@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "host/common/message_text.h"
+#include "host/common/version.h"
 #include "host/common/virtual_time.h"
 
 namespace glorpak {
@@ -243,7 +244,7 @@ std::string usageText() {
 }
 
 std::string versionText() {
-    return std::string("glorpak ") + GLORPAK_VERSION + "\n";
+    return std::string("glorpak ") + releaseVersion() + "\n";
 }
 
 }  // namespace glorpak

@@ -65,7 +65,8 @@ private:
     int used_ = 0;
 };
 
-void literalOrLength(BitWriter& w, int symbol) {
+void literalOrLength(BitWriter& w, int value) {
+    const auto symbol = static_cast<std::uint32_t>(value);  // 0..285
     if (symbol < 144) w.code(0x30 + symbol, 8);
     else if (symbol < 256) w.code(0x190 + symbol - 144, 9);
     else if (symbol < 280) w.code(symbol - 256, 7);

@@ -31,6 +31,11 @@ struct RecordHeader {
     bool mousePresent = true;
     std::string arguments;             // the game's command line
     std::optional<std::string> store;  // the store file's bytes at the start, if there was one
+    // What the run could do with its store. A store that was unusable, or
+    // could not be written or made, is not used by the replay either.
+    enum class StoreAccess { Usable, ReadOnly, Unusable };
+    StoreAccess storeAccess = StoreAccess::Usable;
+    std::string storeTrouble;  // why it was not Usable, for the replay to say
 };
 
 // An input event and the step boundary it was delivered at; `atNs` (virtual

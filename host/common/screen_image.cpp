@@ -1,5 +1,7 @@
 #include "host/common/screen_image.h"
 
+#include <algorithm>
+
 #include "platform/display.h"
 #include "platform/font.h"
 
@@ -27,7 +29,7 @@ void drawScreen(const Display& display, bool blinkOn, Put put) {
             const TextCell& cell = display.textCell(row, column);
             const Rgb ink = colors[cell.attribute & 0x0F];
             const Rgb paper = colors[(cell.attribute >> 4) & 0x07];
-            const bool hidden = (cell.attribute & 0x80) != 0 && !blinkOn;
+            const bool hidden = (cell.attribute & kBlinkBit) != 0 && !blinkOn;
             const font::Glyph8x16& glyph = font::glyphs8x16[cell.character];
             const int left = (column - 1) * kCellWidth;
             const int top = (row - 1) * kCellHeight;
@@ -49,6 +51,13 @@ int screenWidth(const Display& display) {
 
 int screenHeight(const Display& display) {
     return display.mode() == VideoMode::TextMode ? Display::kTextRows * kCellHeight : Display::kHeight;
+}
+
+bool anyBlinking(const Display& display) {
+    if (display.mode() != VideoMode::TextMode) return false;
+    const Display::TextPage& page = display.textPage(0);
+    return std::any_of(page.begin(), page.end(),
+                       [](const TextCell& cell) { return (cell.attribute & kBlinkBit) != 0; });
 }
 
 RgbImage renderScreen(const Display& display, bool blinkOn) {

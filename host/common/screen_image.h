@@ -25,6 +25,14 @@ struct RgbImage {
 int screenWidth(const Display& display);
 int screenHeight(const Display& display);
 
+// A text screen's attribute bit that makes its character blink.
+constexpr std::uint8_t kBlinkBit = 0x80;
+
+// Whether the text screen shows a blinking character (the graphics modes have
+// none): a viewer then has to redraw it as the blink turns, even when the PC
+// changes nothing.
+bool anyBlinking(const Display& display);
+
 // The picture as a viewer sees it. Blinking characters of the text screen show
 // only when `blinkOn`; the text cursor is not shown (the game never uses it).
 RgbImage renderScreen(const Display& display, bool blinkOn = true);

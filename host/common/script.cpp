@@ -35,6 +35,11 @@ bool parseOutputCommand(const std::vector<std::string_view>& words, ScriptOutput
         return false;
     }
     output.path = std::string(words[1]);
+    // Known now rather than when the write fails, after the run.
+    if (output.path.back() == '/') {
+        error = "'" + output.path + "' names a folder: expected '" + std::string(command) + " FILE'";
+        return false;
+    }
     return true;
 }
 
@@ -74,6 +79,7 @@ bool parseScript(std::string_view text, const std::string& fileName, bool inputA
         }
         ScriptOutput output;
         output.atNs = *at;
+        output.line = lines.lineNumber();
         if (!parseOutputCommand(command, output, message)) return fail(message);
         parsed.outputs.push_back(output);
     }

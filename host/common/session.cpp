@@ -1,8 +1,14 @@
 #include "host/common/session.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <exception>
 
@@ -16,14 +22,16 @@
 #include "host/common/state_dump.h"
 #include "host/common/stop_signal.h"
 #include "platform/illegal_call.h"
+#include "platform/store_file.h"
 
 namespace glorpak {
 
 namespace {
 
 constexpr std::int64_t kNoon = 12 * 3600 * Clock::kNsPerSecond;
-// The store is a few dozen bytes; anything much larger is not one of ours.
-constexpr std::uintmax_t kLargestStoreRecorded = 1 << 20;
+// The most of the store a recording keeps; the game reads only its first 74
+// bytes, so a larger file replays the same from these.
+constexpr std::size_t kStoreBytesRecorded = 4096;
 
 // The wall clock's time of day, and a seed that differs from run to run.
 std::int64_t wallTimeOfDayNs() {
@@ -41,17 +49,165 @@ std::uint64_t wallSeed() {
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
-// The store's bytes as the run begins, for a recording: none when there is no store.
-std::optional<std::string> storeSnapshot(const std::string& path) {
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    if (std::filesystem::file_size(path, ec) > kLargestStoreRecorded) {
-        printMessage(path + " is too large to record; the replay runs without it");
-        return std::nullopt;
+// Why no store can be made at `path`, where there is none yet: the nearest
+// folder above it that exists is not a folder, or cannot be written. "" when
+// it can.
+std::string cannotMake(const std::string& path) {
+    std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
+    struct stat info {};
+    while (::stat(folder.c_str(), &info) != 0 && folder.has_relative_path()) folder = folder.parent_path();
+    if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return std::strerror(errno);
+    return {};
+}
+
+// The store as the run begins, for a recording: its bytes (none when there is
+// no file), and what the run can do with it, as the game will find it: use
+// it; read it but not write it (or not make it); or not use it at all.
+void recordStoreAtStart(const std::string& path, RecordHeader& h) {
+    using Access = RecordHeader::StoreAccess;
+    h.store.reset();
+    h.storeAccess = Access::Usable;
+    h.storeTrouble.clear();
+    auto limited = [&h](Access access, std::string why) {
+        h.storeAccess = access;
+        h.storeTrouble = std::move(why);
+    };
+    if (path.empty()) return limited(Access::Unusable, "no place for the store");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        if (error != ENOENT && error != ENOTDIR) return limited(Access::Unusable, std::strerror(error));
+        if (const auto target = StoreFile::danglingLink(path)) {
+            return limited(Access::Unusable, "a link to " + *target + ", which does not exist");
+        }
+        // No store yet: the first save makes one, where it can.
+        if (const std::string why = cannotMake(path); !why.empty()) limited(Access::ReadOnly, why);
+        return;
     }
-    std::string bytes, error;
-    if (!readTextFile(path, bytes, error)) return std::nullopt;
-    return bytes;
+    struct stat info {};
+    std::string bytes(kStoreBytesRecorded, '\0');
+    std::size_t done = 0;
+    int error = ::fstat(fd, &info) == 0 ? 0 : errno;
+    while (error == 0 && S_ISREG(info.st_mode) && done < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n == 0) break;  // the end of the file
+        if (n > 0) done += static_cast<std::size_t>(n);
+        else if (errno != EINTR) error = errno;
+    }
+    ::close(fd);
+    if (error != 0) return limited(Access::Unusable, std::strerror(error));
+    if (!S_ISREG(info.st_mode)) return limited(Access::Unusable, "not a regular file");
+    bytes.resize(done);
+    h.store = bytes;
+    const int writable = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    if (writable < 0) return limited(Access::ReadOnly, std::strerror(errno));
+    ::close(writable);
+}
+
+// The store's calls for a replay whose recorded run could not write its
+// store: the system's, but every one that would write, make or remove a file
+// refused as on a read-only disk.
+StoreCalls storeCallsRefusingWrites() {
+    StoreCalls calls = systemStoreCalls();
+    calls.open = [](const char* path, int flags, mode_t mode) {
+        const bool makes = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+        if ((flags & O_ACCMODE) == O_RDONLY && !makes) return systemStoreCalls().open(path, flags, mode);
+        // As on a read-only disk, a file that is not there is missing
+        // rather than refused, unless the open would make it.
+        struct stat info {};
+        if (!makes && systemStoreCalls().stat(path, &info) != 0) return -1;
+        errno = EROFS;
+        return -1;
+    };
+    calls.mkdir = [](const char* path, mode_t) {
+        struct stat info {};
+        errno = systemStoreCalls().lstat(path, &info) == 0 ? EEXIST : EROFS;
+        return -1;
+    };
+    calls.rename = [](const char*, const char*, unsigned) { return errno = EROFS, -1; };
+    calls.link = [](const char*, const char*, int) { return errno = EROFS, -1; };
+    calls.unlink = [](const char*) { return errno = EROFS, -1; };
+    return calls;
+}
+
+// A file the run reads or writes, as a message names it.
+struct RunFile {
+    std::string path;
+    std::string name;   // "--record keep.sav", "the store keep.sav", "'state a.json'"
+    std::string where;  // what a message about it starts with: the file, or the script's line
+    bool output = false;
+};
+
+// Where writing to `path` lands: the absolute path with every link followed,
+// a link that leads nowhere included (writing through it makes the file it
+// names).
+std::filesystem::path landingPlace(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path p = fs::absolute(path, ec);
+    for (int hops = 0; hops < 40; ++hops) {
+        const fs::path resolved = fs::weakly_canonical(p, ec);
+        if (ec) return p.lexically_normal();
+        if (!fs::is_symlink(resolved, ec)) return resolved;
+        const fs::path target = fs::read_symlink(resolved, ec);
+        if (ec) return resolved;
+        p = target.is_absolute() ? target : resolved.parent_path() / target;
+    }
+    return p.lexically_normal();
+}
+
+// Whether two paths name one file: the same device and inode for files that
+// exist, the same place for files yet to be made. Devices and pipes
+// (/dev/null, a terminal) take any number of writers and readers.
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat infoA {}, infoB {};
+    const bool existsA = ::stat(a.c_str(), &infoA) == 0, existsB = ::stat(b.c_str(), &infoB) == 0;
+    if (existsA != existsB) return false;
+    if (existsA) {
+        return S_ISREG(infoA.st_mode) && S_ISREG(infoB.st_mode) && infoA.st_dev == infoB.st_dev &&
+               infoA.st_ino == infoB.st_ino;
+    }
+    return landingPlace(a) == landingPlace(b);
+}
+
+// The first output of the run that names a folder, or the same file as the
+// store, the script, the replay, the settings or another output; "" when
+// there is none. Found before anything runs, so nothing is written over.
+std::string clashingOutput(const RunOptions& options, const Script& script) {
+    std::vector<RunFile> files;
+    auto add = [&files](const std::string& path, const std::string& name, bool output) {
+        if (!path.empty()) files.push_back({path, name + " " + path, path, output});
+    };
+    add(options.storePath, "the store", false);
+    add(options.scriptPath, "--script", false);
+    add(options.replayPath, "--replay", false);
+    add(options.settingsPath, "--settings", false);
+    add(options.recordPath, "--record", true);
+    add(options.wavPath, "--wav", true);
+    add(options.latencyLogPath, "--latency-log", true);
+    for (const ScriptOutput& o : script.outputs) {
+        if (o.kind == ScriptOutput::Kind::Quit) continue;
+        const std::string line = options.scriptPath + ":" + std::to_string(o.line);
+        const char* command = o.kind == ScriptOutput::Kind::Screenshot ? "screenshot"
+                              : o.kind == ScriptOutput::Kind::Dump     ? "dump"
+                                                                       : "state";
+        files.push_back({o.path, "'" + std::string(command) + " " + o.path + "'", line, true});
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const RunFile& out = files[i];
+        if (!out.output) continue;
+        if (out.path.back() == '/') return out.where + ": " + out.name + " names a folder, not a file";
+        for (std::size_t j = 0; j < i; ++j) {
+            if (sameFile(out.path, files[j].path)) {
+                const RunFile& other = files[j];
+                const bool scriptLine = other.where != other.path;
+                return out.where + ": " + out.name + " names the same file as " + other.name +
+                       (scriptLine ? " (" + other.where + ")" : "") + ", which it would write over";
+            }
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -92,6 +248,7 @@ Session::Session(const RunOptions& options, const RecordHeader& header)
 }
 
 Session::~Session() {
+    if (storeWritesRefused_) storeCalls() = systemStoreCalls();
     if (!replayStoreFolder_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(replayStoreFolder_, ec);
@@ -121,6 +278,8 @@ std::unique_ptr<Session> Session::prepare(const RunOptions& options, HostKind ki
         header.arguments = options.gameArguments;
     }
     header.behaviour = kBehaviourVersion;
+    error = clashingOutput(options, script);
+    if (!error.empty()) return nullptr;
     std::unique_ptr<Session> session(new Session(options, header));
     session->script_ = std::move(script);
     session->replay_ = std::move(replay);
@@ -145,14 +304,42 @@ bool Session::startRun(std::string& error) {
                          "the replay runs on after its last event");
         }
         g.storePath = (replayStoreFolder_ / "glorpak.sav").string();
-        if (replay_->header.store &&
-            !writeFile(g.storePath, replay_->header.store->data(), replay_->header.store->size(), error)) {
+        if (!prepareReplayStore(error)) return false;
+    } else if (!options_.recordPath.empty()) {
+        recordStoreAtStart(g.storePath, header_);
+    }
+    if (!options_.recordPath.empty() && !recorder_.open(options_.recordPath, header_, error)) {
+        return false;
+    }
+    return true;
+}
+
+bool Session::prepareReplayStore(std::string& error) {
+    using Access = RecordHeader::StoreAccess;
+    const RecordHeader& recorded = replay_->header;
+    const std::string& path = game_->storePath;
+    // The game's messages are about this copy, not about any store of the player's.
+    pc_->messages.setSink({});
+    if (recorded.storeAccess == Access::Unusable) {
+        // A folder where the store should be: the game gives it up at once,
+        // as the recorded run gave its own up.
+        std::error_code ec;
+        if (!std::filesystem::create_directory(path, ec)) {
+            error = "cannot make a folder for the replay's store: " + ec.message();
             return false;
         }
+        printMessage(options_.replayPath + ": the recorded run could not use its store (" +
+                     recorded.storeTrouble + "); the replay plays without one too");
+        return true;
     }
-    if (!options_.recordPath.empty()) {
-        header_.store = storeSnapshot(g.storePath);
-        if (!recorder_.open(options_.recordPath, header_, error)) return false;
+    if (recorded.store && !writeFile(path, recorded.store->data(), recorded.store->size(), error)) {
+        return false;
+    }
+    if (recorded.storeAccess == Access::ReadOnly) {
+        storeCalls() = storeCallsRefusingWrites();
+        storeWritesRefused_ = true;
+        printMessage(options_.replayPath + ": the recorded run could not write its store (" +
+                     recorded.storeTrouble + "); the replay does not write it either");
     }
     return true;
 }

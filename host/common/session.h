@@ -58,6 +58,8 @@ private:
     Session(const RunOptions& options, const RecordHeader& header);
 
     bool startRun(std::string& error);
+    // The replay's own copy of the store, as the recorded run found its store.
+    bool prepareReplayStore(std::string& error);
     void queueInput();
     void onInput(std::uint64_t boundary, const InputEvent& event);
     void onFrame(Host& inner);
@@ -79,6 +81,7 @@ private:
     RecordWriter recorder_;
     bool recordedSinceFlush_ = false;
     std::filesystem::path replayStoreFolder_;
+    bool storeWritesRefused_ = false;
     int failures_ = 0;
     bool diverged_ = false;
 };

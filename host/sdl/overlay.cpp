@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/display.h"
 #include "platform/font.h"
 
 namespace glorpak {
@@ -23,7 +24,7 @@ struct Line {
 // A box of text lines, centred across at `top` (in 320x200 units), the
 // picture under it darkened to an eighth so the text stands out on any colour.
 void drawBox(std::vector<std::uint32_t>& pixels, Size size, int top, const std::vector<Line>& lines) {
-    const int scale = std::max(1, size.w / 320);
+    const int scale = std::max(1, size.w / Display::kWidth);
     constexpr int kGlyphW = 8, kGlyphH = 16, kPad = 6;
     std::size_t longest = 0;
     for (const Line& l : lines) longest = std::max(longest, l.text.size());

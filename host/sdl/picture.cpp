@@ -8,7 +8,6 @@ namespace glorpak {
 
 namespace {
 
-constexpr std::uint8_t kBlinkBit = 0x80;
 
 // Changed rows closer than this are taken as one band: a few bands, each
 // drawn and shown as one rectangle, cost less than many thin ones.
@@ -39,13 +38,6 @@ std::vector<Area> changedBands(const std::vector<std::uint32_t>& now,
         lastChangedRow = y;
     }
     return bands;
-}
-
-bool anyBlinking(const Display& display) {
-    if (display.mode() != VideoMode::TextMode) return false;
-    const Display::TextPage& page = display.textPage(0);
-    return std::any_of(page.begin(), page.end(),
-                       [](const TextCell& cell) { return (cell.attribute & kBlinkBit) != 0; });
 }
 
 }  // namespace

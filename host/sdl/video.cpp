@@ -9,6 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/display.h"
+
 namespace glorpak {
 
 namespace {
@@ -77,7 +79,8 @@ bool Video::createWindow(std::string& error) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, 320, 200);
+    // Never smaller than the PC's picture at one screen pixel per pixel.
+    SDL_SetWindowMinimumSize(window_, Display::kWidth, Display::kHeight);
     return true;
 }
 

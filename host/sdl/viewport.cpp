@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/display.h"
+
 namespace glorpak {
 
 Size shownShape(Size picture, bool aspectCorrect) {
@@ -10,7 +12,7 @@ Size shownShape(Size picture, bool aspectCorrect) {
 }
 
 Size initialWindowSize(int scale, bool aspectCorrect) {
-    const Size shape = shownShape(Size{320, 200}, aspectCorrect);
+    const Size shape = shownShape(Size{Display::kWidth, Display::kHeight}, aspectCorrect);
     const int factor = scale > 0 ? scale : 3;
     return Size{shape.w * factor, shape.h * factor};
 }

@@ -27,15 +27,7 @@ namespace {
 
 // Blinking text of the text screen shows and hides about twice a second, as in the window.
 constexpr double kBlinkHalfPeriodMs = 267;
-constexpr std::uint8_t kBlinkBit = 0x80;
 constexpr int kMostEventsAFrame = 256;
-
-bool anyBlinking(const Display& display) {
-    if (display.mode() != VideoMode::TextMode) return false;
-    const Display::TextPage& page = display.textPage(0);
-    return std::any_of(page.begin(), page.end(),
-                       [](const TextCell& cell) { return (cell.attribute & kBlinkBit) != 0; });
-}
 
 }  // namespace
 

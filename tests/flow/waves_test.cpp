@@ -219,7 +219,7 @@ TEST(StartTurn, TheFirstTurnOfTwoPlayersShowsReadyPlayerOneAndSavesBothPlayersSh
 
 // Everything that belongs to one player, as the exchange keeps it.
 struct PlayerState {
-    std::array<std::array<i16, kRows + 1>, kColumns + 1> alive{};
+    decltype(Formation::alive) alive{};
     std::array<i16, kColumns + 1> columnCount{};
     std::array<i16, kRows + 1> rowCount{};
     std::array<i16, 11> fields{};  // extents, origin, wave height, steps

@@ -300,8 +300,8 @@ TEST(GoldenRecordingOfRelease101, ReplaysToTheSameEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, GoldenRecording, ::testing::ValuesIn(kGoldens),
-                         [](const ::testing::TestParamInfo<Golden>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Golden>& adapter) {
+                             return std::string(adapter.param.name);
                          });
 
 }  // namespace

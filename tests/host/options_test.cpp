@@ -195,7 +195,7 @@ TEST(CommandLineOptions, HelpListsEveryOptionOnALineOfItsOwn) {
           "--latency-log", "--help",       "--version"}) {
         EXPECT_NE(usage.find(std::string("\n  ") + option + " "), std::string::npos) << option;
     }
-    EXPECT_EQ(versionText(), std::string("glorpak ") + GLORPAK_VERSION + "\n");
+    EXPECT_EQ(versionText(), std::string("glorpak ") + GLORPAK_TEST_VERSION + "\n");
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST(Program, HelpVersionAndBadOptions) {
 
     const ProgramResult version = testing::runProgram({"--version"}, folder);
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, std::string("glorpak ") + GLORPAK_VERSION + "\n");
+    EXPECT_EQ(version.out, std::string("glorpak ") + GLORPAK_TEST_VERSION + "\n");
 
     const ProgramResult bad = testing::runProgram({"--headless", "--colour", "red"}, folder);
     EXPECT_EQ(bad.exitCode, 2);

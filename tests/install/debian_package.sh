@@ -27,8 +27,9 @@ deb=$1
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 
 # --- lintian -------------------------------------------------------------------------------
-# Overrides must match what they override, so that none outlives its reason.
-lintian --info --pedantic --fail-on none "$deb" >"$TMP/lintian.log" 2>&1 || fail "lintian could not run"
+# Overrides must match what they override, so that none outlives its reason (lintian
+# reports an unused one as information, shown only with --display-info).
+lintian --info --display-info --pedantic --fail-on none "$deb" >"$TMP/lintian.log" 2>&1 || fail "lintian could not run"
 grep -v '^running with root privileges' "$TMP/lintian.log" || true
 if grep -E '^(E|W): ' "$TMP/lintian.log" >/dev/null; then
     fail "lintian reports errors or warnings"
@@ -36,6 +37,10 @@ fi
 if grep -E 'unused-override|mismatched-override' "$TMP/lintian.log" >/dev/null; then
     fail "a lintian override no longer matches anything"
 fi
+# Each override has its reason: the comment line just above it.
+awk '/^#/ { reason = 1; next } /^[^ \t]/ && !reason { print FILENAME ":" NR ": " $0 } { reason = 0 }' \
+    "$GLORPAK_SOURCE_DIR/packaging/lintian-overrides" >"$TMP/no-reason"
+[ ! -s "$TMP/no-reason" ] || fail "lintian overrides without a reason on the line above: $(cat "$TMP/no-reason")"
 
 # --- Control fields ------------------------------------------------------------------------
 field() { dpkg-deb -f "$deb" "$1"; }

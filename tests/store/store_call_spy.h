@@ -58,8 +58,8 @@ inline const char* callName(CallKind kind) {
 }
 
 struct StoreCall {
-    StoreCall(CallKind kind, std::string path = {}, std::string to = {}, int flags = 0)
-        : kind(kind), path(std::move(path)), to(std::move(to)), flags(flags) {}
+    StoreCall(CallKind callKind, std::string callPath = {}, std::string newName = {}, int callFlags = 0)
+        : kind(callKind), path(std::move(callPath)), to(std::move(newName)), flags(callFlags) {}
     CallKind kind;
     std::string path;  // the path it names, if any
     std::string to;    // rename and link: the new name

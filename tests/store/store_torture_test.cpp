@@ -61,9 +61,9 @@ const Fault kFaults[] = {
 
 // One save, from the store it finds to the store it makes.
 struct Scenario {
-    Scenario(const char* name, std::string store, std::optional<std::string> old,
-             std::function<void(StoreRun&)> save)
-        : name(name), store(std::move(store)), old(std::move(old)), save(std::move(save)) {}
+    Scenario(const char* title, std::string found, std::optional<std::string> oldStore,
+             std::function<void(StoreRun&)> saving)
+        : name(title), store(std::move(found)), old(std::move(oldStore)), save(std::move(saving)) {}
     // The run up to the save; loadHighScore unless told.
     Scenario& startingWith(std::function<void(StoreRun&)> run) {
         start = std::move(run);

@@ -35,6 +35,30 @@ inline bool waitUntil(const std::function<bool()>& done, std::chrono::millisecon
     return done();
 }
 
+// Starts a program as from a terminal, with extra environment variables, in
+// `folder`, its output thrown away and its error output in `errFile`.
+inline pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                   const std::string& folder, const std::string& errFile) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(folder.c_str()) != 0) ::_exit(127);
+        const int out = ::open("/dev/null", O_WRONLY);
+        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+        // A shell may have left the stop signals ignored.
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGTERM, SIG_DFL);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
 // One run of the game in a window; ended (by its own pid) when it goes.
 class WindowRun {
 public:
@@ -49,22 +73,7 @@ public:
         for (const std::string& e : env) audio = audio || e.rfind("SDL_AUDIODRIVER=", 0) == 0;
         if (!audio) env.push_back("SDL_AUDIODRIVER=dummy");
         arguments.insert(arguments.begin(), GLORPAK_BINARY);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            if (::chdir(folder.path().c_str()) != 0) ::_exit(127);
-            const int out = ::open("/dev/null", O_WRONLY);
-            const int err = ::open(folder.file("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(out, 1);
-            ::dup2(err, 2);
-            for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-            ::signal(SIGINT, SIG_DFL);
-            ::signal(SIGTERM, SIG_DFL);
-            std::vector<char*> args;
-            for (const std::string& a : arguments) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            ::execvp(args[0], args.data());
-            ::_exit(127);
-        }
+        pid_ = spawn(arguments, env, folder.path(), folder.file("err.txt"));
         window_ = xdo("search --sync --name '^GLORPAK$'");
         window_ = window_.substr(0, window_.find('\n'));
         // The window is shown once the first frames have gone by.

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/test_files.h"
-#include "host/window_run.h"
+#include "window/window_run.h"
 #include "support/virtual_screen.h"
 
 namespace glorpak {
@@ -225,7 +225,7 @@ TEST_F(WindowComforts, BoundKeysAndEveryComfortLeaveTheRecordingAsIfNone) {
 
     // Headless, with none of the window's settings.
     const std::string script = folder_.write(
-        "state.script", "at " + std::to_string(moved / 1e9) + " state moved.json\n");
+        "state.script", "at " + std::to_string(static_cast<double>(moved) / 1e9) + " state moved.json\n");
     const testing::ProgramResult replay =
         testing::runProgram({"--headless", "--replay", folder_.file("r.rec"), "--script", script}, folder_);
     EXPECT_EQ(replay.exitCode, 0) << replay.err;

@@ -23,35 +23,15 @@
 
 #include "host/test_files.h"
 #include "support/virtual_screen.h"
+#include "window/window_run.h"
 
 namespace glorpak {
 namespace {
 
 using namespace std::chrono_literals;
 using testing::ScratchFolder;
+using testing::spawn;
 
-// Starts a program with extra environment variables and its output in files.
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& folder,
-            const std::string& errFile) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(folder.c_str()) != 0) ::_exit(127);
-        const int out = ::open("/dev/null", O_WRONLY);
-        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-        // As from a terminal: a shell may have left the stop signals ignored.
-        ::signal(SIGINT, SIG_DFL);
-        ::signal(SIGTERM, SIG_DFL);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
-    }
-    return pid;
-}
 
 // Waits up to `limit` for `done`.
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
