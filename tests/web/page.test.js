@@ -6,6 +6,7 @@
 //   GLORPAK_NATIVE       the native program, for the pictures and replays to compare with
 //   GLORPAK_WEB_BUILD    the browser's build folder (default build-web)
 //   GLORPAK_TEST_OUTPUT  where the screenshots of the page go (default build-web/test-output)
+//   GLORPAK_DOCS_SCREENSHOTS  a folder (docs/screenshots) to put the documentation's pictures of the page in
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
@@ -156,9 +157,14 @@ const refreshes = (count, p = page) => p.evaluate((n) => new Promise((done) => {
   requestAnimationFrame(next);
 }), count);
 
-async function screenshot(name, p = page) {
+// A screenshot of the page into the test output; the ones the documentation
+// shows also into GLORPAK_DOCS_SCREENSHOTS when it names a folder.
+async function screenshot(name, p = page, docs = false) {
   const file = path.join(OUTPUT, name);
   await p.screenshot({ path: file });
+  if (docs && process.env.GLORPAK_DOCS_SCREENSHOTS) {
+    fs.copyFileSync(file, path.join(process.env.GLORPAK_DOCS_SCREENSHOTS, 'web-' + name));
+  }
   return file;
 }
 
@@ -426,7 +432,7 @@ test('the on-screen controls of a touch screen: a tap on fire fires', async () =
     const s = await waitForState((s) => s.shotReady === 1, null, p);
     await tap('#fire');
     await waitForState((s, n) => s.shotsFired !== n, s.shotsFired, p);
-    await screenshot('touch.png', p);
+    await screenshot('touch.png', p, true);
   } finally {
     await touch.close();
   }
@@ -561,6 +567,6 @@ test('a screenshot of the page playing', async () => {
   await page.keyboard.up('ArrowRight');
   await page.keyboard.press('Space');
   await waitForState((s) => s.shotReady === 0 && s.shotY < 150);
-  const file = await screenshot('page.png');
+  const file = await screenshot('page.png', page, true);
   assert.ok(fs.statSync(file).size > 10000);
 });
