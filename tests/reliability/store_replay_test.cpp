@@ -170,7 +170,9 @@ TEST(RecordingsOfAStoreThatCouldNotBeUsed, ReplayExactlyWithoutReadingOrSaving) 
         } else {
             EXPECT_EQ(replayed.err, "") << c.what;
         }
-        if (storeIsFile) EXPECT_EQ(testing::readFile(storePath), storeBefore) << c.what;
+        if (storeIsFile) {
+            EXPECT_EQ(testing::readFile(storePath), storeBefore) << c.what;
+        }
     }
 }
 

@@ -83,7 +83,7 @@ TEST(StoreTime, AStoreThatCannotBeUsedPassesTheSameTimeWhateverTheReason) {
     std::filesystem::create_directory(folder.path("adir"));
     writeBytes(folder.path("notes.txt"), "my notes\n");
     std::filesystem::create_symlink(folder.path("gone.sav"), folder.path("link.sav"));
-    for (const std::string path : {std::string(), folder.path("adir"), std::string("/dev/null"),
+    for (const std::string& path : {std::string(), folder.path("adir"), std::string("/dev/null"),
                                    folder.path("link.sav"), folder.path("notes.txt")}) {
         StoreRun run(path);
         StoreMessages err(run.pc);
