@@ -26,7 +26,7 @@ WEB_PORT ?= 8000
 WEB_NODE_PATH ?= $(patsubst %/acorn,%,$(firstword $(wildcard /usr/share/nodejs/acorn /usr/lib/nodejs/acorn /usr/local/lib/node_modules/acorn)))
 
 .PHONY: run test test-unit test-fast test-sanitized test-fuzz test-package test-web build setup setup-package \
-	setup-test install package clean web web-serve
+	setup-test setup-web install package clean web web-serve
 
 # What building and playing need; the test command and the package add their own.
 setup:
@@ -37,6 +37,9 @@ setup-package:
 
 setup-test:
 	@./tools/setup.sh test
+
+setup-web:
+	@./tools/setup.sh web
 
 build: setup
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLORPAK_WERROR=$(WERROR) >/dev/null
@@ -97,7 +100,7 @@ test-package: setup-test package
 
 # The browser's build: the same core as WebAssembly (emscripten), the page and
 # the node program. Release, as the page is served.
-web: setup
+web: setup-web
 	@NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DGLORPAK_WEB=ON \
 		-DCMAKE_BUILD_TYPE=Release >/dev/null
 	@NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
