@@ -26,7 +26,7 @@ WEB_PORT ?= 8000
 WEB_NODE_PATH ?= $(patsubst %/acorn,%,$(firstword $(wildcard /usr/share/nodejs/acorn /usr/lib/nodejs/acorn /usr/local/lib/node_modules/acorn)))
 
 .PHONY: run test test-unit test-fast test-sanitized test-fuzz test-package test-web build setup setup-package \
-	setup-test install package clean web web-serve
+	setup-test setup-web install package clean web web-serve
 
 # What building and playing need; the test command and the package add their own.
 setup:
@@ -38,14 +38,22 @@ setup-package:
 setup-test:
 	@./tools/setup.sh test
 
+setup-web:
+	@./tools/setup.sh web
+
 build: setup
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLORPAK_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	./$(BUILD)/glorpak $(ARGS)
 
 test: test-unit test-sanitized test-fuzz test-package test-web
+
+# The tests build with every warning an error; a player's build only warns,
+# so a newer compiler's new warning never stops someone from playing.
+WERROR ?= OFF
+test-unit test-fast: WERROR = ON
 
 test-unit: setup-test build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
@@ -60,7 +68,7 @@ test-fast: build
 # host is left out: its tests need a display.
 test-sanitized: setup-test
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DGLORPAK_SANITIZE=ON -DGLORPAK_SDL=OFF -DGLORPAK_BENCH=OFF >/dev/null
+		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DGLORPAK_SANITIZE=ON -DGLORPAK_WERROR=ON -DGLORPAK_SDL=OFF -DGLORPAK_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS)
@@ -92,7 +100,7 @@ test-package: setup-test package
 
 # The browser's build: the same core as WebAssembly (emscripten), the page and
 # the node program. Release, as the page is served.
-web: setup
+web: setup-web
 	@NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DGLORPAK_WEB=ON \
 		-DCMAKE_BUILD_TYPE=Release >/dev/null
 	@NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)

@@ -78,8 +78,10 @@ std::string readStore(Game& g, long position, std::size_t count) {
 // The PC's time for an update is that of the store's operations as the game
 // has always counted them, however few system calls now do the work, so that
 // recordings keep their step boundaries: an open and a read; a write to mend a
-// store cut short and one for each field written; for a store the update
-// makes, its making and a second open too.
+// store cut short and one for each field, written or not (a larger score
+// another copy stored is kept, but the time is that of the write the game
+// always made, so that a replay, which has no other copy, takes it too); for
+// a store the update makes, its making and a second open too.
 void passOperations(Game& g, const StoreFile& file, int count) {
     for (int done = file.operations(); done < count; ++done) g.pc.enter(g.pc.costs.storeAccess);
 }
@@ -117,7 +119,7 @@ bool updateStore(Game& g, bool create, int fieldWrites, const StoreChange& chang
                 giveUpStore(g, "cannot make the store " + path + " (" + file.error() + ")");
                 return false;
             }
-            passOperations(g, file, 4 + (made ? fieldWrites : 0));
+            passOperations(g, file, 4 + fieldWrites);
             return made.has_value();
         }
         if (status == StoreFile::Status::Busy) {
@@ -141,7 +143,7 @@ bool updateStore(Game& g, bool create, int fieldWrites, const StoreChange& chang
                 giveUpStore(g, "cannot make the store " + path + " (" + file.error() + ")");
                 return false;
             }
-            passOperations(g, file, 4 + (made ? fieldWrites : 0));
+            passOperations(g, file, 4 + fieldWrites);
             return made.has_value();
         }
         if (found->size() < kMagic.size() || found->compare(0, kMagic.size(), kMagic) != 0) {
@@ -163,7 +165,7 @@ bool updateStore(Game& g, bool create, int fieldWrites, const StoreChange& chang
             return false;
         }
         const int mend = found->size() < fresh.size() ? 1 : 0;
-        passOperations(g, file, 2 + mend + (changed ? fieldWrites : 0));
+        passOperations(g, file, 2 + mend + fieldWrites);
         return changed.has_value();
     }
     giveUpStore(g, "cannot make the store " + path + " (made and taken away again and again)");
@@ -178,13 +180,21 @@ bool validSpeedLetter(const std::string& letter) {
 
 void findProgramFile(Game& g) {
     const std::string path = g.storePath;
+    StoreFile file(g.pc);
+    // A store that cannot be opened or read at all takes the PC the time of
+    // the open and the read that find a file not ours, whatever stopped it:
+    // so a replay, which has only the recording's word that it was unusable,
+    // passes the same step boundaries.
+    auto unusable = [&](const std::string& why) {
+        passOperations(g, file, 2);
+        giveUpStore(g, why);
+    };
     // The host leaves the path empty when it can name no folder for the store.
     if (path.empty()) {
-        giveUpStore(g, "no place for the store (neither HOME nor XDG_DATA_HOME is set)");
+        unusable("no place for the store (neither HOME nor XDG_DATA_HOME is set)");
         return;
     }
     g.programFileFound = 1;
-    StoreFile file(g.pc);
     // The test open for reading comes first, so that nothing is made here: a
     // store that does not exist yet is made at the first save.
     switch (file.open(path, StoreFile::Access::Read)) {
@@ -193,18 +203,17 @@ void findProgramFile(Game& g) {
             // Followed, a link that leads nowhere would have the store made
             // wherever it points.
             if (const auto target = StoreFile::danglingLink(path)) {
-                giveUpStore(g, path + " is a link to " + *target +
-                                   ", which does not exist; it is left alone");
+                unusable(path + " is a link to " + *target + ", which does not exist; it is left alone");
                 return;
             }
             g.pc.messages.say("no store at " + path +
                               " yet; playing without stored values until the first save makes it");
             return;
-        default: giveUpStore(g, "cannot read the store " + path + " (" + file.error() + ")"); return;
+        default: unusable("cannot read the store " + path + " (" + file.error() + ")"); return;
     }
     const std::optional<std::string> start = file.tryRead(1, kMagic.size());
     if (!start) {
-        giveUpStore(g, "cannot read the store " + path + " (" + file.error() + ")");
+        unusable("cannot read the store " + path + " (" + file.error() + ")");
         return;
     }
     // An empty file holds no player data: a store whose making never

@@ -172,6 +172,7 @@ if (typeof registerProcessor === 'function') {
       this.rate = 0;            // 0 until the node takes samples
       this.latest = { queuedMs: 0, maxQueuedMs: 0, underruns: 0, dropped: 0 };
       this.starting = null;
+      this.peaks = [];          // the loudest sample of each of the last frames pushed
     }
 
     // Called from a user gesture: the context may only start there.
@@ -217,7 +218,13 @@ if (typeof registerProcessor === 'function') {
     push(int16) {
       if (!this.rate || int16.length === 0) return;
       const samples = new Float32Array(int16.length);
-      for (let i = 0; i < int16.length; ++i) samples[i] = int16[i] / 32768;
+      let peak = 0;
+      for (let i = 0; i < int16.length; ++i) {
+        samples[i] = int16[i] / 32768;
+        peak = Math.max(peak, Math.abs(int16[i]));
+      }
+      this.peaks.push(peak);
+      if (this.peaks.length > 60) this.peaks.shift();
       if (this.queue) this.queue.push(samples);
       else this.node.port.postMessage({ samples }, [samples.buffer]);
     }
@@ -233,7 +240,8 @@ if (typeof registerProcessor === 'function') {
     }
 
     stats() {
-      return Object.assign({ state: this.context ? this.context.state : 'none', rate: this.rate }, this.latest);
+      return Object.assign({ state: this.context ? this.context.state : 'none', rate: this.rate,
+        peak: Math.max(0, ...this.peaks) }, this.latest);
     }
   };
   window.GlorpakAudio.scriptUrl = document.currentScript ? document.currentScript.src : 'audio.js';

@@ -1,9 +1,9 @@
 // The page around the game: the picture on a canvas, time from
 // requestAnimationFrame, the keyboard, mouse, touch controls and gamepads as
-// the PC's scan codes and mouse driver, the store in localStorage, recordings
-// saved and replayed. The game itself runs in the WebAssembly (glorpak-core),
-// which calls `frame` at every host frame and waits there until the page
-// resumes it.
+// the PC's scan codes and mouse driver, the store and the volume in
+// localStorage, pause and volume, recordings saved and replayed. The game
+// itself runs in the WebAssembly (glorpak-core), which calls `frame` at every
+// host frame and waits there until the page resumes it.
 'use strict';
 
 (function () {
@@ -18,9 +18,22 @@
   const MOST_FRAMES_A_REFRESH = 4;
   const STORE_PATH = '/store/glorpak.sav';
   const STORE_KEY = 'glorpak/glorpak.sav';
+  // The volume set with the volume keys, kept from visit to visit.
+  const VOLUME_KEY = 'glorpak/volume';
   const RECORDING_PATH = '/recordings/run.rec';
   const REPLAY_PATH = '/recordings/replay.rec';
-  const BIGGEST_TEXTURE = 4096;
+  const BIGGEST_TEXTURE = 8192;
+  const VOLUME_STEP = 10;
+  const VOLUME_SHOWN_MS = 1500;
+  // Every other row of the picture at 5/8, where it has two rows or more per picture row.
+  const SCANLINE_LEVEL = 160;
+  // While paused, gamepads are looked at this often (their Guide button goes on).
+  const PAUSED_PAD_POLL_MS = 100;
+
+  // What the page answers when it resumes the game (PageResume in web_host.h).
+  const GO_ON = 0;
+  const STOP = 1;
+  const AFTER_SILENCE = 2;
 
   // ------------------------------------------------------------ scan codes
 
@@ -29,16 +42,19 @@
   // sends 0xE0 before it]. The table is the program's own (platform/), read
   // from the module once it runs.
   const PC_KEYS = {};
+  const CODE_OF_PC_KEY = new Map();  // PcKey value -> KeyboardEvent.code
+  const pcKey = (v) => [v & 0xff, (v >> 8) === 0xe0];
   function readKeyTable() {
     for (const pair of module.UTF8ToString(module._glorpak_web_keys()).split(',')) {
       const [code, value] = pair.split('=');
       const v = Number(value);
-      PC_KEYS[code] = [v & 0xff, (v >> 8) === 0xe0];
+      PC_KEYS[code] = pcKey(v);
+      CODE_OF_PC_KEY.set(v, code);
     }
   }
   // Keys that stay the browser's, though the PC has them: the game needs
   // none of them, and the browser does (focus, help, reload, full screen,
-  // developer tools).
+  // developer tools). A key bound to a control (?bind=) is the game's.
   const BROWSER_KEYS = new Set(['Tab', 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'F11', 'F12']);
 
   const makeBytes = (key) => (key[1] ? [0xe0, key[0]] : [key[0]]);
@@ -78,16 +94,26 @@
   const context = canvas.getContext('2d', { alpha: false });
   const screenArea = document.getElementById('screen');
   const message = document.getElementById('message');
+  const pausedBox = document.getElementById('paused');
+  const volumeBox = document.getElementById('volume');
   const touchBar = document.getElementById('touch');
   const saveButton = document.getElementById('save');
   const fullscreenButton = document.getElementById('fullscreen');
-  const picture = document.createElement('canvas');  // the picture at its own size
+  // The picture at its own size, and enlarged by whole numbers (each picture
+  // pixel a crisp block) before the last, smooth step to the 4:3 area.
+  const picture = document.createElement('canvas');
   const pictureContext = picture.getContext('2d', { alpha: false });
+  const enlarged = document.createElement('canvas');
+  const enlargedContext = enlarged.getContext('2d', { alpha: false });
+  let scanlinePattern = null;
 
   const params = new URLSearchParams(location.search);
+  const asked = (name) => params.has(name) && !['no', 'off', '0', 'false'].includes(params.get(name).toLowerCase());
   const mouseWanted = !['no', 'off', '0'].includes((params.get('mouse') || '').toLowerCase()) && !params.has('no-mouse');
 
-  // The page's address as the program's command line.
+  // The page's address as the program's command line: the options of the
+  // run, then what the window keeps in its settings file (the volume as last
+  // set, the speaker, scanlines, the pause on focus loss, bindings).
   function argumentsFromAddress() {
     const words = [];
     const options = { adapter: '--adapter', speed: '--speed', seed: '--seed', start: '--start-time',
@@ -97,6 +123,26 @@
     }
     if (!mouseWanted) words.push('--no-mouse');
     if (params.has('march')) words.push(params.get('march'));
+    return [...words, ...settingsWords()];
+  }
+
+  function settingsWords() {
+    const words = [];
+    let kept = null;
+    try {
+      kept = localStorage.getItem(VOLUME_KEY);
+    } catch (e) {
+      kept = null;
+    }
+    if (params.has('volume')) words.push('--volume', params.get('volume'));
+    else if (kept !== null && /^\d{1,3}$/.test(kept)) words.push('--volume', kept);
+    if (params.has('speaker')) words.push('--speaker', params.get('speaker'));
+    if (asked('scanlines')) words.push('--scanlines');
+    if (params.has('pause_on_focus_loss') && !asked('pause_on_focus_loss')) words.push('--no-pause-on-focus-loss');
+    // ?bind=left=a,fire=pad:x (or the parameter more than once)
+    for (const list of params.getAll('bind')) {
+      for (const one of list.split(',')) if (one.trim()) words.push('--bind', one.trim());
+    }
     return words;
   }
 
@@ -115,7 +161,7 @@
   let virtualMs = 0;            // the game's clock at the frame it waits in
   let anchorWall = null;        // wall time and virtual time that line up
   let anchorVirtual = 0;
-  let playing = false;          // a game is being played (pointer lock)
+  let playing = false;          // a player's game is being played (pointer lock)
   let pictureChanged = false;
   let deliveredKeys = [];       // event times of keys delivered since the last present
   let storeBytes = null;        // the store as last kept in localStorage
@@ -124,6 +170,17 @@
   let swallowedCodes = new Set();
   let lockLostAt = -1e9;
   const buttonsDown = new Set();
+  // The run's options and settings (glorpak_web_options), read at its first frame.
+  let options = null;
+  let boundKeys = new Map();    // KeyboardEvent.code -> the PC key it sends, or null: the pause
+  let boundPads = new Map();    // standard gamepad button index -> the same
+  let volume = 100;
+  let volumeToKeep = false;
+  let volumeTimer = null;
+  let pauseWanted = false;      // a pause asked for; it holds from the next frame on
+  let paused = false;           // the game stands still in its host frame
+  let soundCut = false;         // the queued sound was dropped: it fades in again
+  let tickScheduled = false;
 
   const status = {
     frames: 0,
@@ -135,6 +192,8 @@
     ticks: 0,                   // requestAnimationFrame callbacks
     longestTickGapMs: 0,
     catchUps: 0,                // refreshes that ran more than one frame
+    pauses: 0,
+    padPolls: 0,                // times the gamepads were looked at
   };
 
   function queue(kind, a, b) {
@@ -167,6 +226,7 @@
       const samples = u32[(report + 28) >> 2];
       const sampleCount = i32[(report + 32) >> 2];
       const nowPlaying = i32[(report + 36) >> 2] !== 0;
+      if (!options) readOptions();
       if (pixels !== 0) {
         if (picture.width !== width || picture.height !== height) {
           picture.width = width;
@@ -177,7 +237,7 @@
         pictureContext.putImageData(image, 0, 0);
         pictureChanged = true;
       }
-      if (sampleCount > 0) audio.push(new Int16Array(module.HEAPU8.buffer, samples, sampleCount));
+      if (sampleCount > 0 && !paused) audio.push(new Int16Array(module.HEAPU8.buffer, samples, sampleCount));
       if (nowPlaying !== playing) {
         playing = nowPlaying;
         if (!playing && document.pointerLockElement) document.exitPointerLock();
@@ -217,6 +277,10 @@
       return audio.rate;
     },
 
+    volume() {
+      return volume;
+    },
+
     // The program waits for its next run.
     nextRun(start) {
       if (status.runs === 0) {
@@ -243,14 +307,15 @@
       input = [];
       if (document.pointerLockElement) document.exitPointerLock();
       playing = false;
+      endPause();
       if (nextRunWords) return;  // a replay (or the end of one) starts at once
-      const said = lastOutput.filter((l) => l.trim() !== '').slice(-3).join('\n');
+      const lines = lastOutput.filter((l) => l.trim() !== '').slice(-3).join('\n');
       if (replaying) {
         showMessage('The replay has ended.\nPress a key or click to play.');
       } else if (exitCode === 0) {
         showMessage('GLORPAK has ended.\nPress a key or click to play again.');
       } else {
-        showMessage((said ? said + '\n\n' : '') + 'Press a key or click to play again.');
+        showMessage((lines ? lines + '\n\n' : '') + 'Press a key or click to play again.');
       }
     },
   };
@@ -293,8 +358,10 @@
     module.FS.mkdirTree('/recordings');
     module.FS.writeFile(REPLAY_PATH, bytes);
     replaying = true;
-    // Recorded again as it plays (to the same text): saved, it is the same recording.
-    return ['--replay', REPLAY_PATH, '--record', RECORDING_PATH];
+    // Recorded again as it plays (to the same text): saved, it is the same
+    // recording. The player's settings (volume, speaker, scanlines) apply; they
+    // change nothing the recording holds.
+    return ['--replay', REPLAY_PATH, '--record', RECORDING_PATH, ...settingsWords()];
   }
 
   function begin(words, start) {
@@ -303,6 +370,7 @@
     running = true;
     stopRequested = false;
     anchorWall = null;
+    options = null;
     ++status.runs;
     status.exitCode = null;
     document.body.classList.toggle('replaying', replaying);
@@ -315,6 +383,7 @@
     if (running) {
       nextRunWords = words;
       stopRequested = true;
+      if (paused) endPause();
     } else if (startRun) {
       const start = startRun;
       startRun = null;
@@ -329,37 +398,173 @@
     restartWith(playWords());
   }
 
+  // ------------------------------------------------------------ the run's options
+
+  // The standard gamepad's buttons by the names bindings give them (as in the window's settings)
+  // (misc1, the paddles and the touchpad have no standard place).
+  const PAD_BUTTON_INDEX = { a: 0, b: 1, x: 2, y: 3, leftshoulder: 4, rightshoulder: 5, back: 8, start: 9,
+    leftstick: 10, rightstick: 11, dpup: 12, dpdown: 13, dpleft: 14, dpright: 15, guide: 16 };
+  const PAD_GUIDE = 16;
+
+  function readOptions() {
+    const p = module._glorpak_web_options();
+    if (!p) return;
+    options = JSON.parse(module.UTF8ToString(p));
+    volume = options.volume;
+    boundKeys = new Map();
+    boundPads = new Map();
+    for (const b of options.bindings) {
+      const sends = b.sends === null ? null : pcKey(b.sends);
+      if (b.key !== undefined) {
+        const code = CODE_OF_PC_KEY.get(b.key);
+        if (code) boundKeys.set(code, sends);
+      } else if (b.pad in PAD_BUTTON_INDEX) {
+        boundPads.set(PAD_BUTTON_INDEX[b.pad], sends);
+      } else {
+        console.warn('glorpak: the gamepad button ' + b.pad + ' has no place on a browser\'s gamepad; its binding is not used');
+      }
+    }
+    const shown = !!options.scanlines;
+    if (shown !== document.body.classList.contains('scanlines')) {
+      document.body.classList.toggle('scanlines', shown);
+      pictureChanged = true;
+    }
+  }
+
   // ------------------------------------------------------------ time
+
+  function schedule() {
+    if (tickScheduled) return;
+    tickScheduled = true;
+    requestAnimationFrame(tick);
+  }
 
   let lastTick = null;
   function tick(now) {
-    requestAnimationFrame(tick);
+    tickScheduled = false;
     if (lastTick !== null) status.longestTickGapMs = Math.max(status.longestTickGapMs, now - lastTick);
     lastTick = now;
     ++status.ticks;
     pollGamepads();
+    if (paused) {
+      // Nothing runs while paused: no frames, no refreshes; gamepads are
+      // looked at now and then for the one that ends the pause.
+      lastTick = null;
+      if (padsConnected()) setTimeout(pollWhilePaused, PAUSED_PAD_POLL_MS);
+      return;
+    }
+    schedule();
     if (document.hidden) return;
     let runs = 0;
     while (wakeUp && runs < MOST_FRAMES_A_REFRESH) {
+      if (pauseWanted && !input.some((e) => typeof e[0] === 'number')) {
+        // Whatever was let go has reached the game: it stands still from here.
+        holdPaused();
+        break;
+      }
       if (anchorWall === null || now - (anchorWall + virtualMs - anchorVirtual) > STALL_MS) {
         anchorWall = now;
         anchorVirtual = virtualMs;
       }
-      if (anchorWall + (virtualMs - anchorVirtual) > now + EARLY_MS) break;
+      if (!pauseWanted && anchorWall + (virtualMs - anchorVirtual) > now + EARLY_MS) break;
       const resume = wakeUp;
       wakeUp = null;
-      resume(stopRequested ? 1 : 0);
+      resume(stopRequested ? STOP : soundCut ? AFTER_SILENCE : GO_ON);
+      soundCut = false;
       ++runs;
     }
     if (runs > 1) ++status.catchUps;
     present();
   }
 
+  function pollWhilePaused() {
+    if (!paused) return;
+    pollGamepads();
+    if (paused && padsConnected()) setTimeout(pollWhilePaused, PAUSED_PAD_POLL_MS);
+  }
+
+  // ------------------------------------------------------------ pause
+
+  // The pause (the Pause key, a gamepad's Guide button, the page losing the
+  // focus): what is held is let go first, the game then stands still in its
+  // host frame (the virtual clock with it), the sound stops at once, and
+  // nothing pressed meanwhile reaches the game. The picture is the game's
+  // own; "PAUSED" is a box of the page over it.
+  function requestPause() {
+    if (!running || pauseWanted) return;
+    pauseWanted = true;
+    releaseEverything();
+    pausedBox.hidden = false;
+    if (document.pointerLockElement) document.exitPointerLock();
+  }
+
+  function holdPaused() {
+    paused = true;
+    ++status.pauses;
+    audio.pause(true);
+    soundCut = true;
+  }
+
+  function endPause() {
+    if (!pauseWanted && !paused) return;
+    pauseWanted = false;
+    paused = false;
+    pausedBox.hidden = true;
+    audio.pause(document.hidden);
+    // The virtual clock takes up from where it stood.
+    anchorWall = null;
+    lastTick = null;
+    pressedWhilePaused.clear();
+    for (const pad of connectedPads()) {
+      for (let i = 0; i < pad.buttons.length; ++i) if (pad.buttons[i] && pad.buttons[i].pressed) pressedWhilePaused.add(pad.index + ':' + i);
+    }
+    schedule();
+    if (playing) lockPointer();
+  }
+
+  function togglePause() {
+    if (pauseWanted || paused) endPause();
+    else requestPause();
+  }
+
+  // ------------------------------------------------------------ volume
+
+  // The volume keys (the key right of 0 and the one right of that, as in the
+  // window) step it by 10; it is shown for a moment, and kept in localStorage
+  // once the box has gone.
+  function volumeLine(percent) {
+    const cells = Math.floor((percent + 5) / 10);
+    return 'Volume ' + '\u2588'.repeat(cells) + '\u2591'.repeat(10 - cells) + (percent === 0 ? ' mute' : ' ' + percent);
+  }
+
+  function changeVolume(delta) {
+    volume = Math.max(0, Math.min(100, volume + delta));
+    volumeBox.textContent = volumeLine(volume);
+    volumeBox.hidden = false;
+    volumeToKeep = true;
+    clearTimeout(volumeTimer);
+    volumeTimer = setTimeout(() => {
+      volumeBox.hidden = true;
+      keepVolume();
+    }, VOLUME_SHOWN_MS);
+  }
+
+  function keepVolume() {
+    if (!volumeToKeep) return;
+    volumeToKeep = false;
+    try {
+      localStorage.setItem(VOLUME_KEY, String(volume));
+    } catch (e) {
+      console.warn('glorpak: the volume could not be kept in localStorage: ' + e.message);
+    }
+  }
+
+  // ------------------------------------------------------------ the picture
+
   function present() {
     const awaited = deliveredKeys.length > 0;
     if (!pictureChanged && !awaited) return;
-    context.imageSmoothingEnabled = false;
-    context.drawImage(picture, 0, 0, canvas.width, canvas.height);
+    draw();
     pictureChanged = false;
     ++status.presents;
     const now = performance.now();
@@ -369,6 +574,36 @@
     if (status.firstPictureMs === null && hasAnything()) status.firstPictureMs = now;
   }
 
+  // As the window shows it: each picture pixel enlarged to a whole block
+  // (nearest), then that shrunk the last bit to the area, smoothly, so no
+  // pixel is lost and only the edges between blocks are blended; scanlines
+  // over the result, row by row of the screen.
+  function draw() {
+    enlargedContext.imageSmoothingEnabled = false;
+    enlargedContext.drawImage(picture, 0, 0, enlarged.width, enlarged.height);
+    const same = enlarged.width === canvas.width && enlarged.height === canvas.height;
+    context.imageSmoothingEnabled = !same;
+    context.imageSmoothingQuality = 'low';
+    context.drawImage(enlarged, 0, 0, canvas.width, canvas.height);
+    if (document.body.classList.contains('scanlines') && canvas.height >= 2 * picture.height) {
+      if (!scanlinePattern) {
+        const rows = document.createElement('canvas');
+        rows.width = 1;
+        rows.height = 2;
+        const c = rows.getContext('2d');
+        c.fillStyle = '#fff';
+        c.fillRect(0, 0, 1, 1);
+        c.fillStyle = `rgb(${SCANLINE_LEVEL},${SCANLINE_LEVEL},${SCANLINE_LEVEL})`;
+        c.fillRect(0, 1, 1, 1);
+        scanlinePattern = context.createPattern(rows, 'repeat');
+      }
+      context.globalCompositeOperation = 'multiply';
+      context.fillStyle = scanlinePattern;
+      context.fillRect(0, 0, canvas.width, canvas.height);
+      context.globalCompositeOperation = 'source-over';
+    }
+  }
+
   function hasAnything() {
     const d = pictureContext.getImageData(0, 0, picture.width, picture.height).data;
     for (let i = 0; i < d.length; i += 4) if (d[i] | d[i + 1] | d[i + 2]) return true;
@@ -376,32 +611,35 @@
   }
 
   // The picture's area: the 4:3 shape a monitor of the time showed, as large
-  // as fits; the canvas holds the picture enlarged by whole numbers to at
-  // least that size (each picture pixel a crisp block), and the browser
-  // shrinks it the last bit smoothly, so no pixel is lost or blurred across.
+  // as fits, in the screen's own pixels; the canvas is exactly that size, so
+  // the browser scales nothing after us.
   function layout() {
     const w = picture.width;
     const h = picture.height;
     const box = screenArea.getBoundingClientRect();
-    const shapeW = w;
-    const shapeH = (w * 3) / 4;
-    let areaW = box.width;
-    let areaH = (box.width * shapeH) / shapeW;
-    if (areaH > box.height) {
-      areaH = box.height;
-      areaW = (box.height * shapeW) / shapeH;
-    }
-    areaW = Math.max(1, Math.floor(areaW));
-    areaH = Math.max(1, Math.floor(areaH));
     const ratio = window.devicePixelRatio || 1;
-    const kx = Math.min(Math.max(1, Math.ceil((areaW * ratio) / w)), Math.floor(BIGGEST_TEXTURE / w));
-    const ky = Math.min(Math.max(1, Math.ceil((areaH * ratio) / h)), Math.floor(BIGGEST_TEXTURE / h));
-    if (canvas.width !== kx * w || canvas.height !== ky * h) {
-      canvas.width = kx * w;
-      canvas.height = ky * h;
+    const shapeW = 4;
+    const shapeH = 3;
+    let areaW = box.width * ratio;
+    let areaH = (areaW * shapeH) / shapeW;
+    if (areaH > box.height * ratio) {
+      areaH = box.height * ratio;
+      areaW = (areaH * shapeW) / shapeH;
     }
-    canvas.style.width = areaW + 'px';
-    canvas.style.height = areaH + 'px';
+    areaW = Math.max(1, Math.min(BIGGEST_TEXTURE, Math.floor(areaW)));
+    areaH = Math.max(1, Math.min(BIGGEST_TEXTURE, Math.floor(areaH)));
+    const kx = Math.min(Math.max(1, Math.ceil(areaW / w)), Math.floor(BIGGEST_TEXTURE / w));
+    const ky = Math.min(Math.max(1, Math.ceil(areaH / h)), Math.floor(BIGGEST_TEXTURE / h));
+    if (enlarged.width !== kx * w || enlarged.height !== ky * h) {
+      enlarged.width = kx * w;
+      enlarged.height = ky * h;
+    }
+    if (canvas.width !== areaW || canvas.height !== areaH) {
+      canvas.width = areaW;
+      canvas.height = areaH;
+    }
+    canvas.style.width = areaW / ratio + 'px';
+    canvas.style.height = areaH / ratio + 'px';
     pictureChanged = true;
   }
 
@@ -431,6 +669,25 @@
       }
       return;
     }
+    // The page's own keys, as the window's: never the game's.
+    if (e.code === 'Pause') {
+      e.preventDefault();
+      if (!e.repeat) togglePause();
+      return;
+    }
+    if (e.code === 'Minus' || e.code === 'Equal') {
+      // Held, they go on stepping.
+      if (e.ctrlKey || e.metaKey || e.altKey) return;  // the browser's zoom
+      e.preventDefault();
+      changeVolume(e.code === 'Minus' ? -VOLUME_STEP : VOLUME_STEP);
+      return;
+    }
+    const bound = boundKeys.get(e.code);
+    if (bound === null) {
+      e.preventDefault();
+      if (!e.repeat) togglePause();
+      return;
+    }
     if (replaying) {
       // A replay takes no input: ESC ends it and play begins.
       if (e.code === 'Escape') {
@@ -440,10 +697,11 @@
       return;
     }
     // The browser's own shortcuts (with Ctrl, Alt or Meta) and keys.
-    if (e.ctrlKey || e.metaKey || e.altKey || BROWSER_KEYS.has(e.code)) return;
-    const key = PC_KEYS[e.code];
+    if (e.ctrlKey || e.metaKey || e.altKey || (BROWSER_KEYS.has(e.code) && !bound)) return;
+    const key = bound || PC_KEYS[e.code];
     if (!key) return;
     e.preventDefault();
+    if (pauseWanted) return;  // nothing reaches the game while paused, nor its release
     if (e.code === 'Escape' && (document.pointerLockElement || e.timeStamp - lockLostAt < 250)) {
       // This ESC released the mouse; the game does not get it as well.
       swallowedCodes.add(e.code);
@@ -457,7 +715,7 @@
   window.addEventListener('keyup', (e) => {
     if (swallowedCodes.delete(e.code)) return;
     if (!running || replaying) return;
-    if (PC_KEYS[e.code]) e.preventDefault();
+    if (PC_KEYS[e.code] || boundKeys.has(e.code)) e.preventDefault();
     queueKeyBytes(held.release('key:' + e.code), e.timeStamp);
   });
 
@@ -470,17 +728,22 @@
     buttonsDown.clear();
     for (const b of touchBar.querySelectorAll('button.held')) b.classList.remove('held');
   }
-  window.addEventListener('blur', releaseEverything);
+  function focusLost() {
+    releaseEverything();
+    if (options ? options.pauseOnFocusLoss : true) requestPause();
+  }
+  window.addEventListener('blur', focusLost);
   document.addEventListener('visibilitychange', () => {
-    if (document.hidden) releaseEverything();
-    audio.pause(document.hidden);
+    if (document.hidden) focusLost();
+    audio.pause(document.hidden || paused);
     anchorWall = null;
+    if (document.hidden) soundCut = true;
   });
 
   // ------------------------------------------------------------ mouse
 
   function lockPointer() {
-    if (!mouseWanted || !playing || replaying || document.pointerLockElement) return;
+    if (!mouseWanted || !playing || replaying || pauseWanted || document.pointerLockElement) return;
     if (navigator.userActivation && !navigator.userActivation.isActive) return;
     try {
       const p = canvas.requestPointerLock();
@@ -495,11 +758,17 @@
   });
 
   const driverButton = { 0: 1, 2: 2, 1: 4 };  // left, right, middle
-  canvas.addEventListener('mousedown', (e) => {
+  screenArea.addEventListener('mousedown', (e) => {
     gesture();
     canvas.focus();
     if (!running) {
       startAgain();
+      return;
+    }
+    if (pauseWanted) {
+      // A click ends the pause, and is not the game's.
+      e.preventDefault();
+      endPause();
       return;
     }
     if (!mouseWanted || replaying) return;
@@ -518,7 +787,7 @@
   });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   document.addEventListener('mousemove', (e) => {
-    if (document.pointerLockElement !== canvas || !running || replaying) return;
+    if (document.pointerLockElement !== canvas || !running || replaying || pauseWanted) return;
     if (e.movementX !== 0 || e.movementY !== 0) queue(1, Math.round(e.movementX), Math.round(e.movementY));
   });
 
@@ -538,11 +807,15 @@
         startAgain();
         return;
       }
+      if (button.dataset.key === 'Pause') {
+        togglePause();
+        return;
+      }
       if (replaying) {
         if (button.dataset.key === 'Escape') restartWith(playWords());
         return;
       }
-      if (held.isHeld(source)) return;
+      if (pauseWanted || held.isHeld(source)) return;
       try {
         button.setPointerCapture(e.pointerId);
       } catch (err) {
@@ -574,6 +847,10 @@
       startAgain();
       return;
     }
+    if (pauseWanted) {
+      endPause();
+      return;
+    }
     if (fingersOnPicture++ === 0 && mouseWanted && !replaying && !buttonsDown.has(1)) {
       buttonsDown.add(1);
       queue(2, 1, 1);
@@ -593,26 +870,62 @@
   // ------------------------------------------------------------ gamepads
 
   // As in the window: the d-pad and the left stick are the cursor keys, A the
-  // space bar, Start "1" and Back ESC. The stick presses beyond half its
-  // travel and lets go below a quarter, so it does not chatter.
+  // space bar, Start "1", Back ESC and Guide the pause; ?bind= may give
+  // buttons other controls. The stick presses beyond half its travel and lets
+  // go below a quarter, so it does not chatter.
   const PAD_BUTTONS = [[12, 'ArrowUp'], [13, 'ArrowDown'], [14, 'ArrowLeft'], [15, 'ArrowRight'],
     [0, 'Space'], [9, 'Digit1'], [8, 'Escape']];
+  const pressedWhilePaused = new Set();  // buttons that reach the game only once let go
+  const padButtonsDown = new Set();      // 'index:button' of the buttons that act on a press
+
+  function connectedPads() {
+    if (!navigator.getGamepads) return [];
+    return Array.from(navigator.getGamepads()).filter((pad) => pad && pad.connected);
+  }
+  function padsConnected() {
+    return connectedPads().length > 0;
+  }
+
   function pollGamepads() {
-    if (!navigator.getGamepads || !running || replaying) return;
-    for (const pad of navigator.getGamepads()) {
-      if (!pad || !pad.connected) continue;
+    if (!running) return;
+    ++status.padPolls;
+    for (const pad of connectedPads()) {
       const base = 'pad' + pad.index + ':';
-      for (const [index, code] of PAD_BUTTONS) {
-        const b = pad.buttons[index];
-        const source = base + 'button' + index;
-        const pressed = b ? b.pressed : false;
-        if (pressed && !held.isHeld(source)) {
+      const isDown = (i) => !!(pad.buttons[i] && pad.buttons[i].pressed);
+      // The pause's buttons act as they go down.
+      const pauseButtons = new Set([...boundPads].filter(([, sends]) => sends === null).map(([i]) => i));
+      if (!boundPads.has(PAD_GUIDE)) pauseButtons.add(PAD_GUIDE);
+      for (const i of pauseButtons) {
+        const id = pad.index + ':' + i;
+        if (isDown(i) && !padButtonsDown.has(id)) {
+          padButtonsDown.add(id);
           gesture();
-          queueKeyBytes(held.press(source, PC_KEYS[code]), performance.now());
+          togglePause();
+        } else if (!isDown(i)) {
+          padButtonsDown.delete(id);
+        }
+      }
+      if (replaying) continue;
+      const buttons = new Map(PAD_BUTTONS.map(([i, code]) => [i, PC_KEYS[code]]));
+      for (const [i, sends] of boundPads) {
+        if (sends === null) buttons.delete(i);
+        else buttons.set(i, sends);
+      }
+      for (const [index, key] of buttons) {
+        const source = base + 'button' + index;
+        const pressed = isDown(index);
+        const id = pad.index + ':' + index;
+        if (!pressed) pressedWhilePaused.delete(id);
+        if (pressed && !held.isHeld(source)) {
+          if (pauseWanted) pressedWhilePaused.add(id);
+          if (pressedWhilePaused.has(id)) continue;
+          gesture();
+          queueKeyBytes(held.press(source, key), performance.now());
         } else if (!pressed && held.isHeld(source)) {
           queueKeyBytes(held.release(source), performance.now());
         }
       }
+      if (pauseWanted) continue;
       const stick = (name, travel, code) => {
         const source = base + name;
         if (held.isHeld(source)) {
@@ -629,6 +942,9 @@
       stick('down', y, 'ArrowDown');
     }
   }
+  window.addEventListener('gamepadconnected', () => {
+    if (paused) pollWhilePaused();
+  });
   window.addEventListener('gamepaddisconnected', (e) => {
     if (!running) return;
     const base = 'pad' + e.gamepad.index + ':';
@@ -760,13 +1076,15 @@
   window.glorpak = {
     // The run's state as the headless host's state dump writes it (JSON text), or null.
     state() {
-      if (!module) return null;
+      if (!module || !module._glorpak_web_state) return null;
       const p = module._glorpak_web_state();
       return p ? module.UTF8ToString(p) : null;
     },
     status() {
-      return Object.assign({ running, replaying, playing, virtualMs, audio: audio.stats(),
-        pointerLocked: document.pointerLockElement === canvas, touchControls: !touchBar.hidden }, status);
+      return Object.assign({ running, replaying, playing, virtualMs, paused, pauseWanted, volume,
+        options, audio: audio.stats(), scale: [enlarged.width / picture.width, enlarged.height / picture.height],
+        canvas: [canvas.width, canvas.height], pointerLocked: document.pointerLockElement === canvas,
+        touchControls: !touchBar.hidden }, status);
     },
     recording() {
       const bytes = recordingBytes();
@@ -774,6 +1092,10 @@
     },
     replay(text) {
       playRecording(new TextEncoder().encode(text));
+    },
+    // The picture as the game drew it, before any scaling (RGBA).
+    picture() {
+      return pictureContext.getImageData(0, 0, picture.width, picture.height);
     },
   };
 
@@ -790,5 +1112,5 @@
   };
   window.glorpak.module = module;
   createGlorpak(module).catch((e) => showMessage('GLORPAK could not start: ' + e));
-  requestAnimationFrame(tick);
+  schedule();
 })();

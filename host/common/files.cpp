@@ -1,11 +1,23 @@
 #include "host/common/files.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 
 namespace glorpak {
+
+namespace {
+
+// C's files rather than streams: the browser's build then carries none of
+// the C++ library's stream and locale machinery.
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
 
 bool readTextFile(const std::string& path, std::string& text, std::string& error) {
     std::error_code ec;
@@ -13,7 +25,7 @@ bool readTextFile(const std::string& path, std::string& text, std::string& error
         error = path + ": cannot read: it is a folder";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
+    const File in(std::fopen(path.c_str(), "rb"));
     if (!in) {
         error = path + ": cannot open: " + std::strerror(errno);
         return false;
@@ -21,14 +33,14 @@ bool readTextFile(const std::string& path, std::string& text, std::string& error
     // Read in pieces up to a limit: a device such as /dev/zero never ends.
     std::string content;
     char piece[1 << 16];
-    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
-        content.append(piece, static_cast<std::size_t>(in.gcount()));
+    for (std::size_t got; (got = std::fread(piece, 1, sizeof piece, in.get())) > 0;) {
+        content.append(piece, got);
         if (content.size() > kLargestTextFile) {
             error = path + ": cannot read: larger than " + std::to_string(kLargestTextFile >> 20) + " MiB";
             return false;
         }
     }
-    if (in.bad()) {
+    if (std::ferror(in.get()) != 0) {
         error = path + ": cannot read";
         return false;
     }
@@ -50,10 +62,10 @@ bool makeParentFolder(const std::string& path, std::string& error) {
 
 bool writeFile(const std::string& path, const void* data, std::size_t size, std::string& error) {
     if (!makeParentFolder(path, error)) return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (out) out.close();
-    if (!out) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    bool ok = out != nullptr && std::fwrite(data, 1, size, out) == size;
+    if (out != nullptr && std::fclose(out) != 0) ok = false;
+    if (!ok) {
         error = path + ": cannot write: " + std::strerror(errno);
         return false;
     }

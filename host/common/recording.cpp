@@ -119,6 +119,50 @@ std::string formatStart(std::int64_t ns) {
     return text;
 }
 
+// The store's bytes: none (no file), empty, or hexadecimal.
+bool parseStoreBytes(std::string_view v, std::optional<std::string>& store) {
+    std::string bytes;
+    if (v == "none")
+        store.reset();
+    else if (v == "empty")
+        store = std::string();
+    else if (unhex(v, bytes))
+        store = bytes;
+    else
+        return false;
+    return true;
+}
+
+// "store BYTES", "store read-only BYTES \"WHY\"" or "store unusable \"WHY\"".
+bool parseStoreLine(std::string_view line, const std::vector<std::string_view>& words,
+                    RecordHeader& h, std::string& error) {
+    using Access = RecordHeader::StoreAccess;
+    const std::string_view form = words.size() > 1 ? words[1] : std::string_view();
+    h.storeAccess = form == "unusable"    ? Access::Unusable
+                    : form == "read-only" ? Access::ReadOnly
+                                          : Access::Usable;
+    h.storeTrouble.clear();
+    h.store.reset();
+    // The text after a word, where the quoted reason starts (which may hold a '#').
+    auto after = [&line](std::string_view word) {
+        return line.substr(static_cast<std::size_t>(word.data() + word.size() - line.data()));
+    };
+    bool ok = false;
+    switch (h.storeAccess) {
+        case Access::Usable: ok = words.size() == 2 && parseStoreBytes(form, h.store); break;
+        case Access::ReadOnly:
+            ok = words.size() >= 3 && parseStoreBytes(words[2], h.store) &&
+                 unquote(after(words[2]), h.storeTrouble);
+            break;
+        case Access::Unusable: ok = unquote(after(words[1]), h.storeTrouble); break;
+    }
+    if (!ok) {
+        error = "store must be none or BYTES (empty, or the file's bytes in hexadecimal), "
+                "read-only BYTES \"WHY\" or unusable \"WHY\"";
+    }
+    return ok;
+}
+
 // One header line into the header; false with a message.
 bool parseHeaderLine(std::string_view line, const std::vector<std::string_view>& words,
                      RecordHeader& h, std::string& error) {
@@ -129,6 +173,14 @@ bool parseHeaderLine(std::string_view line, const std::vector<std::string_view>&
             return false;
         }
         return true;
+    }
+    if (key == "store") return parseStoreLine(line, words, h, error);
+    if (key == "seed") {
+        h.seedVariesGames = words.size() == 3 && words[2] == "mixed";
+        const auto seed = words.size() == 2 || h.seedVariesGames ? parseUnsigned(words[1]) : std::nullopt;
+        if (!seed) error = "expected 'seed N' or 'seed N mixed' with N a whole number";
+        else h.seed = *seed;
+        return error.empty();
     }
     if (words.size() != 2) {
         error = "expected '" + std::string(key) + " VALUE'";
@@ -142,12 +194,6 @@ bool parseHeaderLine(std::string_view line, const std::vector<std::string_view>&
             error = "'" + value + "' is not a time of day HH:MM:SS[.FRACTION]";
         else
             h.startTimeOfDayNs = *ns;
-    } else if (key == "seed") {
-        const auto seed = parseUnsigned(v);
-        if (!seed)
-            error = "'" + value + "' is not a seed";
-        else
-            h.seed = *seed;
     } else if (key == "adapter") {
         h.adapter = -1;
         for (int a = 0; a < 3; ++a) {
@@ -174,14 +220,6 @@ bool parseHeaderLine(std::string_view line, const std::vector<std::string_view>&
     } else if (key == "mouse") {
         if (v != "yes" && v != "no") error = "mouse must be yes or no";
         h.mousePresent = v == "yes";
-    } else if (key == "store") {
-        std::string bytes;
-        if (v == "none")
-            h.store.reset();
-        else if (unhex(v, bytes))
-            h.store = bytes;
-        else
-            error = "store must be none or the file's bytes in hexadecimal";
     } else {
         error = "unknown line '" + std::string(key) + "'";
     }
@@ -203,14 +241,24 @@ std::string formatRecordHeader(const RecordHeader& h) {
     std::string text =
         std::string(kRecordingMagic) + " behaviour " + std::to_string(h.behaviour) + "\n";
     text += "start " + formatStart(h.startTimeOfDayNs) + "\n";
-    text += "seed " + std::to_string(h.seed) + "\n";
+    text += "seed " + std::to_string(h.seed) + (h.seedVariesGames ? " mixed" : "") + "\n";
     text += std::string("adapter ") +
             (h.adapter >= 0 && h.adapter <= 2 ? kAdapterNames[h.adapter] : "none") + "\n";
     text += std::string("speed ") + speedName(h.speedLetter) + "\n";
     text += std::string("cpu ") + cpu + "\n";
     text += std::string("mouse ") + (h.mousePresent ? "yes" : "no") + "\n";
     text += "arguments " + quoted(h.arguments) + "\n";
-    text += "store " + (h.store ? hexBytes(*h.store) : std::string("none")) + "\n";
+    const std::string bytes =
+        !h.store ? "none" : h.store->empty() ? "empty" : hexBytes(*h.store);
+    switch (h.storeAccess) {
+        case RecordHeader::StoreAccess::Usable: text += "store " + bytes + "\n"; break;
+        case RecordHeader::StoreAccess::ReadOnly:
+            text += "store read-only " + bytes + " " + quoted(h.storeTrouble) + "\n";
+            break;
+        case RecordHeader::StoreAccess::Unusable:
+            text += "store unusable " + quoted(h.storeTrouble) + "\n";
+            break;
+    }
     return text;
 }
 

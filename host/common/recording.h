@@ -25,12 +25,21 @@ struct RecordHeader {
     std::string recordedBy;             // the release named by an older recording's first line
     std::int64_t startTimeOfDayNs = 0;
     std::uint64_t seed = 0;
+    // Whether the seed varies the games (the attract screen's restart of the
+    // random source from the clock takes it too): so in every recording made
+    // since it does; not in older ones, which replay as they were played.
+    bool seedVariesGames = false;
     int adapter = -1;         // the --adapter of the run, -1 none
     std::string speedLetter;  // the --speed of the run, "" none
     double cpuPercent = 100;
     bool mousePresent = true;
     std::string arguments;             // the game's command line
     std::optional<std::string> store;  // the store file's bytes at the start, if there was one
+    // What the run could do with its store. A store that was unusable, or
+    // could not be written or made, is not used by the replay either.
+    enum class StoreAccess { Usable, ReadOnly, Unusable };
+    StoreAccess storeAccess = StoreAccess::Usable;
+    std::string storeTrouble;  // why it was not Usable, for the replay to say
 };
 
 // An input event and the step boundary it was delivered at; `atNs` (virtual

@@ -20,6 +20,7 @@ struct ScriptOutput {
     std::int64_t atNs = 0;
     Kind kind = Kind::Quit;
     std::string path;  // empty for Quit
+    int line = 0;      // its line in the script, for messages
 };
 
 // A script: one command a line, "at SECONDS COMMAND", '#' starts a comment,

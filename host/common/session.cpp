@@ -1,8 +1,15 @@
 #include "host/common/session.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <exception>
 
@@ -16,14 +23,20 @@
 #include "host/common/state_dump.h"
 #include "host/common/stop_signal.h"
 #include "platform/illegal_call.h"
+#include "platform/store_file.h"
 
 namespace glorpak {
 
 namespace {
 
 constexpr std::int64_t kNoon = 12 * 3600 * Clock::kNsPerSecond;
-// The store is a few dozen bytes; anything much larger is not one of ours.
-constexpr std::uintmax_t kLargestStoreRecorded = 1 << 20;
+// How long a replay runs on after its last event at most, waiting for the end
+// its recording names: a day of the title and demonstration screens (a few
+// seconds headless).
+constexpr std::int64_t kLongestReplayAfterLastEventNs = 24 * 3600 * Clock::kNsPerSecond;
+// The most of the store a recording keeps; the game reads only its first 74
+// bytes, so a larger file replays the same from these.
+constexpr std::size_t kStoreBytesRecorded = 4096;
 
 // The wall clock's time of day, and a seed that differs from run to run.
 std::int64_t wallTimeOfDayNs() {
@@ -41,17 +54,165 @@ std::uint64_t wallSeed() {
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
-// The store's bytes as the run begins, for a recording: none when there is no store.
-std::optional<std::string> storeSnapshot(const std::string& path) {
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    if (std::filesystem::file_size(path, ec) > kLargestStoreRecorded) {
-        printMessage(path + " is too large to record; the replay runs without it");
-        return std::nullopt;
+// Why no store can be made at `path`, where there is none yet: the nearest
+// folder above it that exists is not a folder, or cannot be written. "" when
+// it can.
+std::string cannotMake(const std::string& path) {
+    std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
+    struct stat info {};
+    while (::stat(folder.c_str(), &info) != 0 && folder.has_relative_path()) folder = folder.parent_path();
+    if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return std::strerror(errno);
+    return {};
+}
+
+// The store as the run begins, for a recording: its bytes (none when there is
+// no file), and what the run can do with it, as the game will find it: use
+// it; read it but not write it (or not make it); or not use it at all.
+void recordStoreAtStart(const std::string& path, RecordHeader& h) {
+    using Access = RecordHeader::StoreAccess;
+    h.store.reset();
+    h.storeAccess = Access::Usable;
+    h.storeTrouble.clear();
+    auto limited = [&h](Access access, std::string why) {
+        h.storeAccess = access;
+        h.storeTrouble = std::move(why);
+    };
+    if (path.empty()) return limited(Access::Unusable, "no place for the store");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        if (error != ENOENT && error != ENOTDIR) return limited(Access::Unusable, std::strerror(error));
+        if (const auto target = StoreFile::danglingLink(path)) {
+            return limited(Access::Unusable, "a link to " + *target + ", which does not exist");
+        }
+        // No store yet: the first save makes one, where it can.
+        if (const std::string why = cannotMake(path); !why.empty()) limited(Access::ReadOnly, why);
+        return;
     }
-    std::string bytes, error;
-    if (!readTextFile(path, bytes, error)) return std::nullopt;
-    return bytes;
+    struct stat info {};
+    std::string bytes(kStoreBytesRecorded, '\0');
+    std::size_t done = 0;
+    int error = ::fstat(fd, &info) == 0 ? 0 : errno;
+    while (error == 0 && S_ISREG(info.st_mode) && done < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n == 0) break;  // the end of the file
+        if (n > 0) done += static_cast<std::size_t>(n);
+        else if (errno != EINTR) error = errno;
+    }
+    ::close(fd);
+    if (error != 0) return limited(Access::Unusable, std::strerror(error));
+    if (!S_ISREG(info.st_mode)) return limited(Access::Unusable, "not a regular file");
+    bytes.resize(done);
+    h.store = bytes;
+    const int writable = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    if (writable < 0) return limited(Access::ReadOnly, std::strerror(errno));
+    ::close(writable);
+}
+
+// The store's calls for a replay whose recorded run could not write its
+// store: the system's, but every one that would write, make or remove a file
+// refused as on a read-only disk.
+StoreCalls storeCallsRefusingWrites() {
+    StoreCalls calls = systemStoreCalls();
+    calls.open = [](const char* path, int flags, mode_t mode) {
+        const bool makes = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+        if ((flags & O_ACCMODE) == O_RDONLY && !makes) return systemStoreCalls().open(path, flags, mode);
+        // As on a read-only disk, a file that is not there is missing
+        // rather than refused, unless the open would make it.
+        struct stat info {};
+        if (!makes && systemStoreCalls().stat(path, &info) != 0) return -1;
+        errno = EROFS;
+        return -1;
+    };
+    calls.mkdir = [](const char* path, mode_t) {
+        struct stat info {};
+        errno = systemStoreCalls().lstat(path, &info) == 0 ? EEXIST : EROFS;
+        return -1;
+    };
+    calls.rename = [](const char*, const char*, unsigned) { return errno = EROFS, -1; };
+    calls.link = [](const char*, const char*, int) { return errno = EROFS, -1; };
+    calls.unlink = [](const char*) { return errno = EROFS, -1; };
+    return calls;
+}
+
+// A file the run reads or writes, as a message names it.
+struct RunFile {
+    std::string path;
+    std::string name;   // "--record keep.sav", "the store keep.sav", "'state a.json'"
+    std::string where;  // what a message about it starts with: the file, or the script's line
+    bool output = false;
+};
+
+// Where writing to `path` lands: the absolute path with every link followed,
+// a link that leads nowhere included (writing through it makes the file it
+// names).
+std::filesystem::path landingPlace(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path p = fs::absolute(path, ec);
+    for (int hops = 0; hops < 40; ++hops) {
+        const fs::path resolved = fs::weakly_canonical(p, ec);
+        if (ec) return p.lexically_normal();
+        if (!fs::is_symlink(resolved, ec)) return resolved;
+        const fs::path target = fs::read_symlink(resolved, ec);
+        if (ec) return resolved;
+        p = target.is_absolute() ? target : resolved.parent_path() / target;
+    }
+    return p.lexically_normal();
+}
+
+// Whether two paths name one file: the same device and inode for files that
+// exist, the same place for files yet to be made. Devices and pipes
+// (/dev/null, a terminal) take any number of writers and readers.
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat infoA {}, infoB {};
+    const bool existsA = ::stat(a.c_str(), &infoA) == 0, existsB = ::stat(b.c_str(), &infoB) == 0;
+    if (existsA != existsB) return false;
+    if (existsA) {
+        return S_ISREG(infoA.st_mode) && S_ISREG(infoB.st_mode) && infoA.st_dev == infoB.st_dev &&
+               infoA.st_ino == infoB.st_ino;
+    }
+    return landingPlace(a) == landingPlace(b);
+}
+
+// The first output of the run that names a folder, or the same file as the
+// store, the script, the replay, the settings or another output; "" when
+// there is none. Found before anything runs, so nothing is written over.
+std::string clashingOutput(const RunOptions& options, const Script& script) {
+    std::vector<RunFile> files;
+    auto add = [&files](const std::string& path, const std::string& name, bool output) {
+        if (!path.empty()) files.push_back({path, name + " " + path, path, output});
+    };
+    add(options.storePath, "the store", false);
+    add(options.scriptPath, "--script", false);
+    add(options.replayPath, "--replay", false);
+    add(options.settingsPath, "--settings", false);
+    add(options.recordPath, "--record", true);
+    add(options.wavPath, "--wav", true);
+    add(options.latencyLogPath, "--latency-log", true);
+    for (const ScriptOutput& o : script.outputs) {
+        if (o.kind == ScriptOutput::Kind::Quit) continue;
+        const std::string line = options.scriptPath + ":" + std::to_string(o.line);
+        const char* command = o.kind == ScriptOutput::Kind::Screenshot ? "screenshot"
+                              : o.kind == ScriptOutput::Kind::Dump     ? "dump"
+                                                                       : "state";
+        files.push_back({o.path, "'" + std::string(command) + " " + o.path + "'", line, true});
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const RunFile& out = files[i];
+        if (!out.output) continue;
+        if (out.path.back() == '/') return out.where + ": " + out.name + " names a folder, not a file";
+        for (std::size_t j = 0; j < i; ++j) {
+            if (sameFile(out.path, files[j].path)) {
+                const RunFile& other = files[j];
+                const bool scriptLine = other.where != other.path;
+                return out.where + ": " + out.name + " names the same file as " + other.name +
+                       (scriptLine ? " (" + other.where + ")" : "") + ", which it would write over";
+            }
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -78,6 +239,7 @@ Session::Session(const RunOptions& options, const RecordHeader& header)
     PcSetup setup;
     setup.startTimeOfDayNs = header.startTimeOfDayNs;
     setup.seed = header.seed;
+    setup.seedVariesGames = header.seedVariesGames;
     setup.cpuPercent = header.cpuPercent;
     setup.mousePresent = header.mousePresent;
     pc_ = std::make_unique<Pc>(setup);
@@ -91,10 +253,15 @@ Session::Session(const RunOptions& options, const RecordHeader& header)
     if (options.untilSeconds) untilNs_ = std::llround(*options.untilSeconds * 1e9);
 }
 
-Session::~Session() {
+Session::~Session() { putAway(); }
+
+void Session::putAway() {
+    if (storeWritesRefused_) storeCalls() = systemStoreCalls();
+    storeWritesRefused_ = false;
     if (!replayStoreFolder_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(replayStoreFolder_, ec);
+        replayStoreFolder_.clear();
     }
 }
 
@@ -114,6 +281,7 @@ std::unique_ptr<Session> Session::prepare(const RunOptions& options, HostKind ki
         const bool headless = kind == HostKind::Headless;
         header.startTimeOfDayNs = options.startTimeOfDayNs.value_or(headless ? kNoon : wallTimeOfDayNs());
         header.seed = options.seed.value_or(headless ? 1 : wallSeed());
+        header.seedVariesGames = true;
         header.adapter = options.adapter.value_or(-1);
         header.speedLetter = options.speedLetter.value_or("");
         header.cpuPercent = options.cpuPercent;
@@ -121,6 +289,8 @@ std::unique_ptr<Session> Session::prepare(const RunOptions& options, HostKind ki
         header.arguments = options.gameArguments;
     }
     header.behaviour = kBehaviourVersion;
+    error = clashingOutput(options, script);
+    if (!error.empty()) return nullptr;
     std::unique_ptr<Session> session(new Session(options, header));
     session->script_ = std::move(script);
     session->replay_ = std::move(replay);
@@ -139,20 +309,43 @@ bool Session::startRun(std::string& error) {
             return false;
         }
         replayStoreFolder_ = folder;
-        if (!replay_->endStep) {
-            printMessage(options_.replayPath +
-                         " has no end line (the recorded run was cut short); "
-                         "the replay runs on after its last event");
-        }
         g.storePath = (replayStoreFolder_ / "glorpak.sav").string();
-        if (replay_->header.store &&
-            !writeFile(g.storePath, replay_->header.store->data(), replay_->header.store->size(), error)) {
+        if (!prepareReplayStore(error)) return false;
+    } else if (!options_.recordPath.empty()) {
+        recordStoreAtStart(g.storePath, header_);
+    }
+    if (!options_.recordPath.empty() && !recorder_.open(options_.recordPath, header_, error)) {
+        return false;
+    }
+    return true;
+}
+
+bool Session::prepareReplayStore(std::string& error) {
+    using Access = RecordHeader::StoreAccess;
+    const RecordHeader& recorded = replay_->header;
+    const std::string& path = game_->storePath;
+    // The game's messages are about this copy, not about any store of the player's.
+    pc_->messages.setSink({});
+    if (recorded.storeAccess == Access::Unusable) {
+        // A folder where the store should be: the game gives it up at once,
+        // as the recorded run gave its own up.
+        std::error_code ec;
+        if (!std::filesystem::create_directory(path, ec)) {
+            error = "cannot make a folder for the replay's store: " + ec.message();
             return false;
         }
+        printMessage(options_.replayPath + ": the recorded run could not use its store (" +
+                     recorded.storeTrouble + "); the replay plays without one too");
+        return true;
     }
-    if (!options_.recordPath.empty()) {
-        header_.store = storeSnapshot(g.storePath);
-        if (!recorder_.open(options_.recordPath, header_, error)) return false;
+    if (recorded.store && !writeFile(path, recorded.store->data(), recorded.store->size(), error)) {
+        return false;
+    }
+    if (recorded.storeAccess == Access::ReadOnly) {
+        storeCalls() = storeCallsRefusingWrites();
+        storeWritesRefused_ = true;
+        printMessage(options_.replayPath + ": the recorded run could not write its store (" +
+                     recorded.storeTrouble + "); the replay does not write it either");
     }
     return true;
 }
@@ -234,6 +427,33 @@ void Session::carryOut(const ScriptOutput& output) {
     }
 }
 
+std::optional<HostEnded::Reason> Session::replayEnd(std::int64_t elapsed) {
+    const std::uint64_t step = pc_->boundaryCount();
+    const bool allDelivered = nextReplayEvent_ >= replay_->events.size();
+    if (allDelivered && !lastEventNs_) lastEventNs_ = elapsed;
+    // At the host frame where the recorded run ended.
+    if (replay_->endStep && step >= *replay_->endStep) return HostEnded::Reason::ReplayEnded;
+    // A recording cut short (as by a crash) has nothing to say after its last
+    // event: the replay ends there.
+    if (!replay_->endStep && allDelivered) {
+        const std::vector<RecordedEvent>& events = replay_->events;
+        printMessage(options_.replayPath +
+                     " has no end line (the recorded run was cut short); the replay ends after its " +
+                     (events.empty() ? std::string("start, as it has no events")
+                                     : "last event, of step " + std::to_string(events.back().step)));
+        return HostEnded::Reason::ReplayEnded;
+    }
+    // An end that never comes (a recording edited by hand) is not waited for
+    // forever.
+    if (lastEventNs_ && elapsed - *lastEventNs_ > kLongestReplayAfterLastEventNs) {
+        warnDiverged(std::to_string(kLongestReplayAfterLastEventNs / Clock::kNsPerSecond / 3600) +
+                     " hours after its last event it has not reached its end, at step " +
+                     std::to_string(*replay_->endStep));
+        return HostEnded::Reason::ReplayEnded;
+    }
+    return std::nullopt;
+}
+
 void Session::onFrame(Host& inner) {
     Pc& pc = *pc_;
     const std::int64_t elapsed = pc.clock.now() - pc.startNs();
@@ -245,10 +465,7 @@ void Session::onFrame(Host& inner) {
         else carryOut(output);
     }
     if (!end && untilNs_ && elapsed >= *untilNs_) end = HostEnded::Reason::TimeLimit;
-    // A replay ends at the host frame where the recorded run ended.
-    if (!end && replay_ && replay_->endStep && pc.boundaryCount() >= *replay_->endStep) {
-        end = HostEnded::Reason::ReplayEnded;
-    }
+    if (!end && replay_) end = replayEnd(elapsed);
     if (end) throw HostEnded{*end};
     if (recordedSinceFlush_) {
         recorder_.flush();
@@ -274,6 +491,13 @@ void Session::finishRun(int& exitCode, bool hostEnded) {
     }
 }
 
+namespace {
+// The run going on, for a host that has to end it from inside a library call
+// (endRunFromHost); the exit code of the last one once it has ended.
+Session* runningSession = nullptr;
+int lastExitCode = exitStatus(ExitCode::Ok);
+}  // namespace
+
 int Session::run(Host& host, const Program& program) {
     std::string error;
     if (!startRun(error)) {
@@ -286,34 +510,41 @@ int Session::run(Host& host, const Program& program) {
     pc.setInputObserver([this](std::uint64_t boundary, const InputEvent& e) { onInput(boundary, e); });
     Frames frames(*this, host);
     pc.setHost(&frames);
+    runningSession = this;
 
     int exitCode = exitStatus(ExitCode::Ok);
+    bool hostEnded = false;
+    bool ended = true;  // not by the end of the program's own game loop
+    try {
+        program(g);
+        ended = false;
+    } catch (const HostEnded&) {
+        // The one place a run ended from outside arrives (see HostEnded).
+        hostEnded = true;
+    } catch (const ProgramExit& e) {
+        exitCode = e.exitCode;
+    } catch (const IllegalCall& e) {
+        printMessage(e.what());
+        exitCode = exitStatus(ExitCode::ProgramError);
+    } catch (const std::exception& e) {
+        printMessage(std::string("program error: ") + e.what());
+        exitCode = exitStatus(ExitCode::ProgramError);
+    }
+    endRun(exitCode, hostEnded, ended);
+    return exitCode;
+}
+
+void Session::endRun(int& exitCode, bool hostEnded, bool endedInTheMiddle) {
+    Pc& pc = *pc_;
+    Game& g = *game_;
+    runningSession = nullptr;
     // A run that ends in the middle of a game keeps its high score: ended
     // from outside (the window closed, a signal, the script's quit...) or by
     // a program error (nothing the player earned is lost to it). So does one
     // that ends while "Game Over" is shown, before the game's own save at the
     // end of that pause; saving again after that save writes the same score.
-    auto inAGame = [&g] { return g.demoMode == 0 && (g.lives > 0 || g.playerCount > 0); };
-    bool keepHighScore = false;
-    bool hostEnded = false;
-    try {
-        program(g);
-    } catch (const HostEnded&) {
-        // The one place a run ended from outside arrives (see HostEnded).
-        hostEnded = true;
-        keepHighScore = inAGame();
-    } catch (const ProgramExit& e) {
-        exitCode = e.exitCode;
-        keepHighScore = inAGame();
-    } catch (const IllegalCall& e) {
-        printMessage(e.what());
-        exitCode = exitStatus(ExitCode::ProgramError);
-        keepHighScore = inAGame();
-    } catch (const std::exception& e) {
-        printMessage(std::string("program error: ") + e.what());
-        exitCode = exitStatus(ExitCode::ProgramError);
-        keepHighScore = inAGame();
-    }
+    const bool keepHighScore =
+        endedInTheMiddle && g.demoMode == 0 && (g.lives > 0 || g.playerCount > 0);
     // From here on nothing of the run reaches the host, the script or the recording.
     finishRun(exitCode, hostEnded);
     pc.setHost(nullptr);
@@ -327,7 +558,21 @@ int Session::run(Host& host, const Program& program) {
         } catch (const HostEnded&) {
         }
     }
-    return exitCode;
+    lastExitCode = exitCode;
+}
+
+void endRunFromHost(const std::string& why) {
+    printMessage(why);
+    int exitCode = lastExitCode;
+    if (Session* session = runningSession) {
+        exitCode = exitStatus(ExitCode::Ok);
+        session->endRun(exitCode, true, true);
+        // The destructor never runs: what it puts away goes now.
+        session->putAway();
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(exitCode);
 }
 
 }  // namespace glorpak

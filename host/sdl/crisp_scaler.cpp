@@ -68,25 +68,38 @@ void CrispScaler::scaleAcross(const std::uint32_t* pixels, int y, int x0, int x1
     }
 }
 
+namespace {
+
+// Rows of the output never overlap the cached rows they come from; saying so
+// lets the compiler do these loops several pixels at a time.
+void darkenRow(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int n) {
+    for (int i = 0; i < n; ++i) to[i] = darken(from[i]);
+}
+
+void blendRow(std::uint32_t* __restrict to, const std::uint32_t* __restrict a, const std::uint32_t* __restrict b,
+              int weight, int n, bool dark) {
+    if (dark) {
+        for (int i = 0; i < n; ++i) to[i] = darken(blend(a[i], b[i], weight));
+    } else {
+        for (int i = 0; i < n; ++i) to[i] = blend(a[i], b[i], weight);
+    }
+}
+
+}  // namespace
+
 void CrispScaler::scaleDown(int y, int x0, int x1, std::uint32_t* out, int outPitch) {
     const Tap& r = rows_[static_cast<std::size_t>(y)];
     std::uint32_t* to = out + std::ptrdiff_t{y} * outPitch;
     const std::uint32_t* a = scaledRows_.data() + std::ptrdiff_t{r.first} * area_.w;
-    if (darkRows_ && (y & 1) != 0) {
-        if (r.weight == 0) {
-            for (int x = x0; x <= x1; ++x) to[x] = darken(a[x]);
-        } else {
-            const std::uint32_t* b = scaledRows_.data() + std::ptrdiff_t{r.second} * area_.w;
-            for (int x = x0; x <= x1; ++x) to[x] = darken(blend(a[x], b[x], r.weight));
-        }
-        return;
-    }
+    const bool dark = darkRows_ && (y & 1) != 0;
+    const int n = x1 - x0 + 1;
     if (r.weight == 0) {
-        std::memcpy(to + x0, a + x0, static_cast<std::size_t>(x1 - x0 + 1) * sizeof(std::uint32_t));
+        if (dark) darkenRow(to + x0, a + x0, n);
+        else std::memcpy(to + x0, a + x0, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
         return;
     }
     const std::uint32_t* b = scaledRows_.data() + std::ptrdiff_t{r.second} * area_.w;
-    for (int x = x0; x <= x1; ++x) to[x] = blend(a[x], b[x], r.weight);
+    blendRow(to + x0, a + x0, b + x0, r.weight, n, dark);
 }
 
 void CrispScaler::scale(const std::uint32_t* pixels, Size picture, Size area, std::uint32_t* out,

@@ -4,20 +4,21 @@
 
 #include <algorithm>
 
-#include "app/game.h"
 #include "host/common/screen_image.h"
 #include "platform/illegal_call.h"
 #include "platform/pc.h"
 
 // The page's side (web_library.js).
 extern "C" {
-// Hands the page this frame and waits until the next one is due. Returns 1
-// when the page ends the run (a replay dropped on it, for one).
+// Hands the page this frame and waits until the next one is due; returns a
+// PageResume.
 int glorpak_web_frame(const glorpak::FrameReport* report);
 // The page's input since the last frame, four words an event; returns how many events.
 int glorpak_web_take_input(std::int32_t* words, int capacity);
 // The sample rate of the page's sound once it has started (a gesture), else 0.
 int glorpak_web_sample_rate();
+// The player's volume in percent, 0 to 100 (the page's volume keys).
+int glorpak_web_volume();
 }
 
 namespace glorpak {
@@ -73,12 +74,18 @@ bool WebHost::renderPicture(const Pc& pc) {
 void WebHost::renderSound(Pc& pc) {
     samples_.clear();
     const int rate = glorpak_web_sample_rate();
-    if (rate > 0 && !renderer_) renderer_.emplace(pc.clock.now(), rate);
+    if (rate > 0 && !renderer_) {
+        renderer_.emplace(pc.clock.now(), rate);
+        renderer_->setModel(speaker_);
+        renderer_->setVolume(glorpak_web_volume());
+    }
     if (!renderer_) {
         // Nobody listens yet: forget the tones that have ended.
         pc.speaker.trimEndedBefore(pc.clock.now());
         return;
     }
+    // A change of volume glides from one level to the other (the renderer's own).
+    if (const int volume = glorpak_web_volume(); volume != renderer_->volume()) renderer_->setVolume(volume);
     renderer_->render(pc.speaker, pc.clock.now(), samples_);
     pc.speaker.trimEndedBefore(renderer_->renderedUntilNs());
 }
@@ -103,10 +110,14 @@ void WebHost::frame(Pc& pc) {
     report_.pixels = changed ? static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(rgba_.data())) : 0;
     report_.samples = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(samples_.data()));
     report_.sampleCount = static_cast<std::int32_t>(samples_.size());
-    report_.playing = game_ != nullptr && game_->demoMode == 0 && game_->lives > 0 ? 1 : 0;
-    const bool stop = glorpak_web_frame(&report_) != 0;
+    // As the window: the pointer is caught while the game reads the keyboard
+    // itself, in a player's game, and not on the title, menu or attract screens.
+    report_.playing = pc.keyboard.biosHandlerInForce() ? 0 : 1;
+    const auto resume = static_cast<PageResume>(glorpak_web_frame(&report_));
     takeInput(pc);
-    if (stop) throw ProgramExit{0};
+    if (resume == PageResume::Stop) throw ProgramExit{0};
+    // The page dropped what it had queued; the tones go on from silence, not with a click.
+    if (resume == PageResume::AfterSilence && renderer_) renderer_->fadeIn();
 }
 
 }  // namespace glorpak

@@ -10,7 +10,6 @@
 
 namespace glorpak {
 
-struct Game;
 class Pc;
 
 // What the page is told at every host frame; read from JavaScript at these
@@ -23,7 +22,14 @@ struct FrameReport {
     std::int32_t height = 0;
     std::uint32_t samples = 0;       // 16-bit samples of the sound since the last frame
     std::int32_t sampleCount = 0;
-    std::int32_t playing = 0;        // a game (not the demonstration) is being played
+    std::int32_t playing = 0;        // a player's game is being played (the pointer is caught)
+};
+
+// What the page answers when it resumes the game at a host frame.
+enum class PageResume : std::int32_t {
+    GoOn = 0,
+    Stop = 1,         // the page ends the run (a replay dropped on it, for one)
+    AfterSilence = 2, // the sound was cut (a pause, a hidden page): it fades in again
 };
 
 // What the page sends back: input for the PC's next step boundary (kind, then
@@ -38,9 +44,8 @@ std::optional<InputEvent> inputFromPage(std::int32_t kind, std::int32_t a, std::
 // input arrives as the wait ends and reaches the PC at its next step boundary.
 class WebHost : public ProgramHost {
 public:
-    explicit WebHost(const RunOptions&) {}
-    // The game whose progress the page is told (pointer lock while a game is played).
-    void watch(const Game& game) { game_ = &game; }
+    explicit WebHost(const RunOptions& options)
+        : speaker_(options.speaker.value_or(SpeakerModel::Clean)) {}
     bool open(std::string&) override { return true; }
     void frame(Pc& pc) override;
     // The page ends a run itself (a replay dropped on it); there are no signals.
@@ -51,7 +56,7 @@ private:
     void renderSound(Pc& pc);
     void takeInput(Pc& pc);
 
-    const Game* game_ = nullptr;
+    SpeakerModel speaker_;
     FrameReport report_;
     std::vector<std::uint32_t> argb_;
     std::vector<std::uint32_t> rgba_;  // the picture the page was last given

@@ -19,6 +19,11 @@ mergeInto(LibraryManager.library, {
     return Module['page'].sampleRate();
   },
 
+  glorpak_web_volume__sig: 'i',
+  glorpak_web_volume: function() {
+    return Module['page'].volume();
+  },
+
   glorpak_web_next_run__sig: 'iii',
   glorpak_web_next_run: function(buffer, capacity) {
     return Asyncify.handleSleep(function(wakeUp) {

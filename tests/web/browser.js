@@ -63,7 +63,7 @@ function playwright() {
   }
 }
 
-// Headless Chromium with a profile of its own, removed on close.
+// Headless Chromium with a profile of its own (its folder: `profile`), removed on close.
 async function launch(options = {}) {
   if (!fs.existsSync(CHROMIUM)) throw new Error(`${CHROMIUM} is missing: apt-get install chromium`);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'glorpak-chromium-'));
@@ -84,7 +84,7 @@ async function launch(options = {}) {
     await context.close().catch(() => {});
     fs.rmSync(profile, { recursive: true, force: true });
   };
-  return { context, close };
+  return { context, close, profile };
 }
 
 module.exports = { ROOT, SITE, CHROMIUM, serve, launch, playwright };

@@ -6,6 +6,7 @@
 //   GLORPAK_NATIVE       the native program, for the pictures and replays to compare with
 //   GLORPAK_WEB_BUILD    the browser's build folder (default build-web)
 //   GLORPAK_TEST_OUTPUT  where the screenshots of the page go (default build-web/test-output)
+//   GLORPAK_DOCS_SCREENSHOTS  a folder (docs/screenshots) to put the documentation's pictures of the page in
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
@@ -89,32 +90,81 @@ function readPng(file) {
   return { width, height, rgb };
 }
 
-// The picture the canvas shows, at the picture's own size: the canvas holds
-// it enlarged by whole numbers with nearest neighbour, so one canvas pixel of
-// each block is the picture's pixel.
-async function canvasPicture(width, height, p = page) {
-  const base64 = await p.evaluate(([w, h]) => {
-    const canvas = document.getElementById('picture');
-    const kx = canvas.width / w;
-    const ky = canvas.height / h;
-    const all = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const rgb = new Uint8Array(w * h * 3);
-    for (let y = 0; y < h; ++y) {
-      for (let x = 0; x < w; ++x) {
-        const i = ((y * ky + Math.floor(ky / 2)) * canvas.width + x * kx + Math.floor(kx / 2)) * 4;
-        rgb.set(all.subarray(i, i + 3), (y * w + x) * 3);
-      }
-    }
+// The picture as the game drew it (the page's hook, before any scaling), RGB.
+async function pictureShown(p = page) {
+  const [base64, width, height] = await p.evaluate(() => {
+    const image = glorpak.picture();
+    const rgb = new Uint8Array(image.width * image.height * 3);
+    for (let i = 0, j = 0; i < image.data.length; i += 4, j += 3) rgb.set(image.data.subarray(i, i + 3), j);
     let text = '';
     for (let i = 0; i < rgb.length; i += 0x8000) text += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
-    return [btoa(text), kx, ky];
-  }, [width, height]);
-  return { rgb: Buffer.from(base64[0], 'base64'), kx: base64[1], ky: base64[2] };
+    return [btoa(text), image.width, image.height];
+  });
+  return { rgb: Buffer.from(base64, 'base64'), width, height };
 }
 
-async function screenshot(name, p = page) {
+// How the canvas on the page shows the picture. Each picture pixel is
+// enlarged to a whole block of kx by ky, and that is scaled to the canvas
+// with a linear filter; so a canvas pixel whose filter taps fall in one block
+// is exactly that picture pixel (crisp), and only one between two blocks is
+// a blend, of those two pixels' colours and nothing further away (no blur).
+async function canvasCheck(p = page) {
+  return p.evaluate(() => {
+    const st = glorpak.status();
+    const [kx, ky] = st.scale;
+    const image = glorpak.picture();
+    const w = image.width;
+    const h = image.height;
+    const canvas = document.getElementById('picture');
+    const W = canvas.width;
+    const H = canvas.height;
+    const shown = canvas.getContext('2d').getImageData(0, 0, W, H).data;
+    const taps = (i, out, enlargedSize, k) => {
+      const t = Math.min(Math.max((i + 0.5) * enlargedSize / out - 0.5, 0), enlargedSize - 1);
+      const first = Math.floor(Math.max(0, t - 0.1) / k);
+      const last = Math.floor(Math.min(enlargedSize - 1, t + 1.1) / k);
+      return [first, Math.min(last, enlargedSize / k - 1)];
+    };
+    const result = { kx, ky, W, H, w, h, exact: 0, blended: 0, bad: 0, firstBad: null };
+    for (let y = 0; y < H; y += 3) {
+      const [y0, y1] = taps(y, H, ky * h, ky);
+      for (let x = 0; x < W; x += 3) {
+        const [x0, x1] = taps(x, W, kx * w, kx);
+        const at = (y * W + x) * 4;
+        const near = [];
+        for (let py = y0; py <= y1; ++py) for (let px = x0; px <= x1; ++px) near.push((py * w + px) * 4);
+        let ok = true;
+        for (let c = 0; c < 3; ++c) {
+          const values = near.map((i) => image.data[i + c]);
+          const v = shown[at + c];
+          if (near.length === 1 ? v !== values[0] : v < Math.min(...values) - 1 || v > Math.max(...values) + 1) ok = false;
+        }
+        if (near.length === 1) ++result.exact; else ++result.blended;
+        if (!ok) {
+          ++result.bad;
+          if (!result.firstBad) result.firstBad = `canvas ${x},${y} is ${[...shown.subarray(at, at + 3)]}, picture ${x0}..${x1},${y0}..${y1}`;
+        }
+      }
+    }
+    return result;
+  });
+}
+
+// Waits for `count` of the browser's refreshes: a time the page had to act
+// in, counted by what the browser did rather than by a clock.
+const refreshes = (count, p = page) => p.evaluate((n) => new Promise((done) => {
+  const next = () => (--n <= 0 ? done() : requestAnimationFrame(next));
+  requestAnimationFrame(next);
+}), count);
+
+// A screenshot of the page into the test output; the ones the documentation
+// shows also into GLORPAK_DOCS_SCREENSHOTS when it names a folder.
+async function screenshot(name, p = page, docs = false) {
   const file = path.join(OUTPUT, name);
   await p.screenshot({ path: file });
+  if (docs && process.env.GLORPAK_DOCS_SCREENSHOTS) {
+    fs.copyFileSync(file, path.join(process.env.GLORPAK_DOCS_SCREENSHOTS, 'web-' + name));
+  }
   return file;
 }
 
@@ -157,11 +207,8 @@ test('the title screen is on the canvas, pixel for pixel as the native program d
     await waitForState((s) => s.time >= 1.2);
     assert.equal(await page.evaluate(() => glorpak.status().audio.state), 'none', 'no sound before a gesture');
 
-    const shown = await canvasPicture(640, 400);
-    // Crisp: each picture pixel is a whole block of the canvas, 4:3 as shown.
-    assert.ok(Number.isInteger(shown.kx) && Number.isInteger(shown.ky), `whole-number scale ${shown.kx} x ${shown.ky}`);
-    const box = await page.evaluate(() => document.getElementById('picture').getBoundingClientRect().toJSON());
-    assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, `4:3 on the page: ${box.width} x ${box.height}`);
+    const shown = await pictureShown();
+    assert.deepEqual([shown.width, shown.height], [640, 400]);
     let compared = 0;
     for (let y = 0; y < 400; ++y) {
       for (let x = 0; x < 640; ++x) {
@@ -169,12 +216,28 @@ test('the title screen is on the canvas, pixel for pixel as the native program d
         if (cells[cell * 2 + 1] & 0x80) continue;  // blinking: the phase is the wall clock's
         const i = (y * 640 + x) * 3;
         if (!shown.rgb.subarray(i, i + 3).equals(native.rgb.subarray(i, i + 3))) {
-          assert.fail(`pixel ${x},${y}: canvas ${[...shown.rgb.subarray(i, i + 3)]}, native ${[...native.rgb.subarray(i, i + 3)]}`);
+          assert.fail(`pixel ${x},${y}: page ${[...shown.rgb.subarray(i, i + 3)]}, native ${[...native.rgb.subarray(i, i + 3)]}`);
         }
         ++compared;
       }
     }
     assert.ok(compared > 200000, `compared ${compared} pixels`);
+
+    // Crisp: whole-number blocks covering the canvas, scaled down the last bit.
+    const c = await canvasCheck();
+    assert.ok(Number.isInteger(c.kx) && Number.isInteger(c.ky), `whole-number pre-scale ${c.kx} x ${c.ky}`);
+    assert.ok(c.kx * c.w >= c.W && c.ky * c.h >= c.H && (c.kx - 1) * c.w < c.W && (c.ky - 1) * c.h < c.H,
+      `the smallest whole-number scale that covers the canvas: ${c.kx} x ${c.ky} for ${c.W} x ${c.H}`);
+    assert.equal(c.bad, 0, c.firstBad);
+    assert.ok(c.exact > 0, `exact pixels: ${c.exact}, at block edges: ${c.blended}`);
+    // 4:3 on the page, and the canvas holds the screen's own pixels: the browser scales nothing more.
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('picture').getBoundingClientRect();
+      return { width: r.width, height: r.height, ratio: window.devicePixelRatio };
+    });
+    assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, `4:3 on the page: ${box.width} x ${box.height}`);
+    assert.ok(Math.abs(box.width * box.ratio - c.W) < 1 && Math.abs(box.height * box.ratio - c.H) < 1,
+      `canvas ${c.W} x ${c.H} for a box of ${box.width} x ${box.height}`);
     await screenshot('title.png');
   } finally {
     fs.rmSync(scratch, { recursive: true, force: true });
@@ -206,14 +269,60 @@ test('the space bar fires', async () => {
   assert.notEqual(fired.shotsFired, before.shotsFired);
 });
 
-test('a key held when the page loses the focus is let go', async () => {
+test('the Pause key pauses: time stands still, the sound stops, nothing typed meanwhile reaches the game', async () => {
+  await page.keyboard.press('Pause');
+  // The sound stops with the pause.
+  await page.waitForFunction(() => glorpak.status().paused && glorpak.status().audio.state === 'suspended', null, WAIT);
+  const held = await state();
+  assert.equal(await page.isVisible('#paused'), true, 'PAUSED shown over the picture');
+  await page.keyboard.down('ArrowRight');
+  await refreshes(30);
+  const still = await state();
+  assert.equal(still.time, held.time, 'virtual time stands still');
+  assert.equal(still.baseX, held.baseX);
+  await page.keyboard.press('Pause');
+  await page.waitForFunction(() => !glorpak.status().paused && glorpak.status().audio.state === 'running', null, WAIT);
+  assert.equal(await page.isVisible('#paused'), false);
+  const later = await waitForState((s, t) => s.time >= t + 0.3, held.time);
+  assert.equal(later.baseX, held.baseX, 'the arrow pressed during the pause never reached the game');
+  await page.keyboard.up('ArrowRight');
+});
+
+test('the volume keys step the sound\'s level, show it, and keep it', async () => {
+  // The march beats while a game is played: its loudest sample at full volume.
+  const before = await page.waitForFunction(() => {
+    const st = glorpak.status();
+    return st.volume === 100 && st.audio.peak > 1000 ? st.audio.peak : false;
+  }, null, WAIT);
+  const full = await before.jsonValue();
+  for (let i = 0; i < 5; ++i) await page.keyboard.press('Minus');
+  assert.equal(await page.evaluate(() => glorpak.status().volume), 50);
+  assert.equal(await page.textContent('#volume'), 'Volume \u2588\u2588\u2588\u2588\u2588\u2591\u2591\u2591\u2591\u2591 50');
+  const t = (await state()).time;
+  await waitForState((s, t0) => s.time >= t0 + 1.5, t);  // every frame of the last second at the new level
+  const half = await page.evaluate(() => glorpak.status().audio.peak);
+  assert.ok(Math.abs(half / full - 0.5) < 0.05, `half the level: ${half} after ${full}`);
+  // Kept once its box has gone (read again at the next visit).
+  await page.waitForFunction(() => document.getElementById('volume').hidden &&
+    localStorage.getItem('glorpak/volume') === '50', null, WAIT);
+  const s = await state();
+  assert.equal(s.soundOn, 1, 'the game\'s own sound switch untouched');
+});
+
+test('the page losing the focus pauses the game: held keys let go, time stands still, a click goes on', async () => {
   const start = await state();
   await page.keyboard.down('ArrowRight');
   await waitForState((s, x) => s.keyFlags.arrowsHeld !== 0 && s.baseX >= x + 8, start.baseX);
   await page.evaluate(() => window.dispatchEvent(new Event('blur')));
-  const released = await waitForState((s) => s.keyFlags.arrowsHeld === 0);
+  await page.waitForFunction(() => glorpak.status().paused, null, WAIT);
+  const released = await state();
+  assert.equal(released.keyFlags.arrowsHeld, 0, 'the held arrow was let go before the pause');
+  await refreshes(30);
+  assert.equal((await state()).time, released.time, 'virtual time stands still');
+  await page.click('#picture');
+  await page.waitForFunction(() => !glorpak.status().paused, null, WAIT);
   const later = await waitForState((s, t) => s.time >= t + 0.3, released.time);
-  assert.equal(later.baseX, released.baseX, 'the Base stopped though the key was never let go');
+  assert.equal(later.baseX, released.baseX, 'the Base stood still though the key was never let go');
   await page.keyboard.up('ArrowRight');  // a release the PC never saw the press of: nothing happens
 });
 
@@ -235,9 +344,13 @@ test('a game played to a score keeps its high score across a reload', async () =
     s = await state();
   }
   await screenshot('game.png');
-  const score = s.score;
+  // A shot still in flight may score again before the game ends: the high
+  // score is the game's score as it ended.
   await page.keyboard.press('KeyQ');
-  await waitForState((s, best) => s.lives === 0 && s.highScore >= best, score);
+  const ended = await waitForState((s) => s.lives === 0);
+  const score = ended.score;
+  assert.ok(score > 0);
+  await waitForState((s, best) => s.highScore >= best, score);
   // Saved at the end of the game's "Game Over".
   const kept = await (await page.waitForFunction((best) => {
     const v = localStorage.getItem('glorpak/glorpak.sav');
@@ -249,6 +362,7 @@ test('a game played to a score keeps its high score across a reload', async () =
   await page.reload();
   const again = await waitForState(titleShown);
   assert.equal(again.highScore, score);
+  assert.equal(await page.evaluate(() => glorpak.status().volume), 50, 'the volume kept across the reload');
   await pressUntil('Space', (s) => s.mode === 'mode256');
   assert.ok((await state()).highScore === score);
 });
@@ -318,11 +432,129 @@ test('the on-screen controls of a touch screen: a tap on fire fires', async () =
     const s = await waitForState((s) => s.shotReady === 1, null, p);
     await tap('#fire');
     await waitForState((s, n) => s.shotsFired !== n, s.shotsFired, p);
-    await screenshot('touch.png', p);
+    await screenshot('touch.png', p, true);
   } finally {
     await touch.close();
   }
   assert.equal(await page.evaluate(() => glorpak.status().touchControls), false, 'hidden without a touch screen');
+});
+
+test('address parameters: a bound key, scanlines, and no pause when the focus goes', async () => {
+  await page.goto(server.url + '?adapter=vga&speed=medium&bind=right=d,pause=p&scanlines=1&pause_on_focus_loss=false');
+  await waitForState(titleShown);
+  const options = await page.evaluate(() => glorpak.status().options);
+  assert.equal(options.scanlines, true);
+  assert.equal(options.pauseOnFocusLoss, false);
+  assert.deepEqual(options.bindings.map((b) => b.control), ['right', 'pause']);
+  const attract = await pressUntil('Space', (s) => s.mode === 'mode256');
+  await waitForState((s, t) => s.time >= t + 3, attract.time);  // the attract screen drawn
+
+  // Scanlines: every other row of the screen at 5/8 where a picture row has
+  // two screen rows or more; the game's own picture is untouched.
+  const rows = await page.evaluate(() => {
+    const canvas = document.getElementById('picture');
+    const d = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const image = glorpak.picture();
+    const ky = glorpak.status().scale[1];
+    const H = canvas.height;
+    const E = ky * image.height;
+    // The picture row a screen row shows, or -1 where it blends two.
+    const rowOf = (y) => {
+      const t = Math.min(Math.max((y + 0.5) * E / H - 0.5, 0), E - 1);
+      const first = Math.floor(Math.max(0, t - 0.1) / ky);
+      return first === Math.floor(Math.min(E - 1, t + 1.1) / ky) ? first : -1;
+    };
+    let pairs = 0;
+    let darker = 0;
+    let pictureDark = 0;
+    for (let y = 0; y + 1 < H; y += 2) {
+      // Two screen rows of one picture row: the same pixels before the scanlines.
+      if (rowOf(y) < 0 || rowOf(y) !== rowOf(y + 1)) continue;
+      for (let x = 0; x < canvas.width; ++x) {
+        const a = (y * canvas.width + x) * 4;
+        const b = a + canvas.width * 4;
+        const bright = d[a] + d[a + 1] + d[a + 2];
+        if (bright < 200) continue;
+        ++pairs;
+        if (Math.abs((d[b] + d[b + 1] + d[b + 2]) / bright - 160 / 255) < 0.03) ++darker;
+      }
+    }
+    for (let y = 0; y + 1 < image.height; y += 2) {
+      for (let x = 0; x < image.width; ++x) {
+        const a = (y * image.width + x) * 4;
+        const b = a + image.width * 4;
+        if (image.data[a] > 100 && image.data[b] * 255 === image.data[a] * 160) ++pictureDark;
+      }
+    }
+    return { pairs, darker, pictureDark, height: H, pictureHeight: image.height };
+  });
+  assert.ok(rows.height >= 2 * rows.pictureHeight, `two screen rows a picture row: ${rows.height} for ${rows.pictureHeight}`);
+  assert.ok(rows.pairs > 50 && rows.darker === rows.pairs, `odd rows at 5/8: ${rows.darker} of ${rows.pairs}`);
+  assert.equal(rows.pictureDark, 0, "the game's own picture has no scanlines");
+  await screenshot('scanlines.png');
+
+  // The bound key moves the Base as the arrow does; the pause's key pauses.
+  await pressUntil('Digit1', (s) => s.demoMode === 0 && s.lives === 3);
+  const start = await state();
+  await page.keyboard.down('KeyD');
+  const moved = await waitForState((s, x) => s.baseX >= x + 20, start.baseX);
+  assert.notEqual(moved.keyFlags.arrowsHeld, 0, 'D holds the right arrow');
+  // The focus lost: the key is let go, and the game goes on.
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  const released = await waitForState((s) => s.keyFlags.arrowsHeld === 0);
+  const later = await waitForState((s, t) => s.time >= t + 0.3, released.time);
+  assert.equal(later.baseX, released.baseX, 'the Base stopped though the key was never let go');
+  assert.equal(await page.evaluate(() => glorpak.status().paused), false, 'no pause');
+  await page.keyboard.up('KeyD');
+  await page.keyboard.press('KeyP');
+  await page.waitForFunction(() => glorpak.status().paused, null, WAIT);
+  await page.keyboard.press('KeyP');
+  await page.waitForFunction(() => !glorpak.status().paused, null, WAIT);
+});
+
+test('a gamepad: connected at any time, the d-pad moves, A fires, Guide pauses, unplugged it lets go', async () => {
+  // A gamepad of the standard layout, played by the test through the Gamepad API's own call.
+  await page.addInitScript(() => {
+    window.testPads = [];
+    navigator.getGamepads = () => window.testPads;
+  });
+  await page.goto(server.url + '?adapter=vga&speed=medium');
+  await waitForState(titleShown);
+  await pressUntil('Space', (s) => s.mode === 'mode256');
+  await pressUntil('Digit1', (s) => s.demoMode === 0 && s.lives === 3);
+  // The page looks at gamepads as it goes (each refresh; now and then while
+  // paused): a change is seen once it has looked twice.
+  const pad = async (buttons) => {
+    const polls = await page.evaluate((down) => {
+      const list = Array.from({ length: 17 }, (_, i) => ({ pressed: down.includes(i), value: down.includes(i) ? 1 : 0 }));
+      window.testPads = [{ index: 0, connected: true, id: 'test pad', mapping: 'standard', buttons: list, axes: [0, 0, 0, 0] }];
+      window.dispatchEvent(Object.assign(new Event('gamepadconnected'), { gamepad: window.testPads[0] }));
+      return glorpak.status().padPolls;
+    }, buttons);
+    await page.waitForFunction((n) => glorpak.status().padPolls >= n + 2, polls, WAIT);
+  };
+  const unplug = () => page.evaluate(() => {
+    const gone = window.testPads[0];
+    window.testPads = [];
+    window.dispatchEvent(Object.assign(new Event('gamepaddisconnected'), { gamepad: gone }));
+  });
+  const start = await state();
+  await pad([15]);  // d-pad right
+  await waitForState((s, x) => s.baseX >= x + 20, start.baseX);
+  await unplug();
+  const released = await waitForState((s) => s.keyFlags.arrowsHeld === 0);
+  const later = await waitForState((s, t) => s.time >= t + 0.3, released.time);
+  assert.equal(later.baseX, released.baseX, 'unplugged, the pad let go of the arrow');
+  const ready = await waitForState((s) => s.shotReady === 1);
+  await pad([0]);  // A
+  await waitForState((s, n) => s.shotsFired !== n, ready.shotsFired);
+  await pad([]);
+  await pad([16]);  // Guide
+  await page.waitForFunction(() => glorpak.status().paused, null, WAIT);
+  await pad([]);
+  await pad([16]);
+  await page.waitForFunction(() => !glorpak.status().paused, null, WAIT);
+  await unplug();
 });
 
 test('a screenshot of the page playing', async () => {
@@ -335,6 +567,6 @@ test('a screenshot of the page playing', async () => {
   await page.keyboard.up('ArrowRight');
   await page.keyboard.press('Space');
   await waitForState((s) => s.shotReady === 0 && s.shotY < 150);
-  const file = await screenshot('page.png');
+  const file = await screenshot('page.png', page, true);
   assert.ok(fs.statSync(file).size > 10000);
 });

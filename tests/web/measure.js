@@ -1,0 +1,137 @@
+#!/usr/bin/env node
+// The page's figures for bench/run (not a test: it judges nothing), printed
+// as one JSON object on stdout:
+//   sizes     the files a browser downloads to play, raw and gzipped
+//   loads     ms from the start of navigation to the first picture (the
+//             title screen), one per fresh load from a local server
+//   cpu       the browser's CPU (every process of its own profile) over
+//             SECONDS of the attract screen and the demonstration game that
+//             follows it, as a fraction of one core
+//   audio     the page's sound queue at the end: underruns, most queued
+//   latency   ms from each key's event to the picture drawn once the game
+//             has taken it, for a burst of arrow keys in a game
+//
+//   node tests/web/measure.js [--quick] [--seconds N]
+'use strict';
+const fs = require('node:fs');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const { SITE, serve, launch } = require('./browser.js');
+
+const quick = process.argv.includes('--quick');
+const secondsAt = process.argv.indexOf('--seconds');
+const SECONDS = secondsAt > 0 ? Number(process.argv[secondsAt + 1]) : quick ? 5 : 30;
+const LOADS = quick ? 2 : 5;
+const KEYS = quick ? 10 : 60;
+const ADDRESS = '?adapter=vga&speed=medium&seed=1&start=12:00:00';
+const WAIT = { timeout: 60000, polling: 20 };
+const TICKS_PER_SECOND = 100;  // the kernel's USER_HZ, in which /proc counts CPU time
+
+// Every process whose command line names the profile folder: the browser and its helpers.
+function profileProcesses(profile) {
+  const pids = [];
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      if (fs.readFileSync(`/proc/${name}/cmdline`, 'latin1').includes(profile)) pids.push(Number(name));
+    } catch (e) {
+      // Gone meanwhile.
+    }
+  }
+  return pids;
+}
+
+function cpuTicks(pids) {
+  let ticks = 0;
+  for (const pid of pids) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'latin1');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      ticks += Number(fields[11]) + Number(fields[12]);  // utime, stime
+    } catch (e) {
+      // A helper that ended: its time is not counted.
+    }
+  }
+  return ticks;
+}
+
+// A fixed sequence of key presses (the same every run), like the window's burst.
+function keyBurst(count) {
+  let seed = 12345;
+  const next = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
+  const keys = ['ArrowLeft', 'ArrowRight', 'Space'];
+  return Array.from({ length: count }, () => ({
+    key: keys[Math.floor(next() * keys.length)], holdMs: 30 + next() * 90, gapMs: 40 + next() * 110,
+  }));
+}
+
+const pause = (ms) => new Promise((done) => setTimeout(done, ms));
+
+async function main() {
+  const result = {};
+  result.sizes = ['glorpak-core.wasm', 'glorpak-core.js', 'page.js', 'audio.js', 'index.html', 'style.css'].map((file) => {
+    const bytes = fs.readFileSync(path.join(SITE, file));
+    return { file, bytes: bytes.length, gzip: zlib.gzipSync(bytes, { level: 9 }).length };
+  });
+
+  const server = await serve();
+  const browser = await launch();
+  try {
+    result.loads = [];
+    for (let i = 0; i < LOADS; ++i) {
+      const page = await browser.context.newPage();
+      await page.goto(server.url + ADDRESS);
+      await page.waitForFunction(() => window.glorpak && glorpak.status().firstPictureMs !== null, null, WAIT);
+      result.loads.push(await page.evaluate(() => glorpak.status().firstPictureMs));
+      await page.close();
+    }
+
+    const page = await browser.context.newPage();
+    await page.goto(server.url + ADDRESS);
+    await page.waitForFunction(() => {
+      const s = JSON.parse(glorpak.state() || 'null');
+      return s && s.mode === 'text' && s.time > 1;
+    }, null, WAIT);
+    // The space bar: the sound starts, and the attract screen comes.
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => JSON.parse(glorpak.state()).mode === 'mode256', null, WAIT);
+    const pids = profileProcesses(browser.profile);
+    const ticksBefore = cpuTicks(pids);
+    const wallBefore = Date.now();
+    const virtualBefore = await page.evaluate(() => glorpak.status().virtualMs);
+    await pause(SECONDS * 1000);
+    const ticksAfter = cpuTicks(pids);
+    const wall = (Date.now() - wallBefore) / 1000;
+    const st = await page.evaluate(() => glorpak.status());
+    result.cpu = { fraction: (ticksAfter - ticksBefore) / TICKS_PER_SECOND / wall, seconds: wall,
+      virtualSeconds: (st.virtualMs - virtualBefore) / 1000, processes: pids.length };
+    result.audio = st.audio;
+    result.demo = JSON.parse(await page.evaluate(() => glorpak.state())).demoMode !== 0;
+
+    // A game, and a burst of keys in it.
+    for (let attempt = 0; attempt < 20; ++attempt) {
+      const s = JSON.parse(await page.evaluate(() => glorpak.state()));
+      if (s.demoMode === 0 && s.lives === 3 && s.mode === 'mode256') break;
+      await page.keyboard.press(s.demoMode !== 0 && s.mode === 'mode256' ? 'Digit1' : 'Space');
+      await pause(500);
+    }
+    await page.evaluate(() => { window.glorpakLatencyFrom = glorpak.status().latency.length; });
+    for (const { key, holdMs, gapMs } of keyBurst(KEYS)) {
+      await page.keyboard.down(key);
+      await pause(holdMs);
+      await page.keyboard.up(key);
+      await pause(gapMs);
+    }
+    await pause(200);
+    result.latency = await page.evaluate(() => glorpak.status().latency.slice(window.glorpakLatencyFrom));
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+  process.stdout.write(JSON.stringify(result) + '\n');
+}
+
+main().catch((e) => {
+  console.error('measure.js: ' + (e && e.stack ? e.stack : e));
+  process.exit(2);
+});
