@@ -43,8 +43,9 @@ constexpr int kBaseStartX = kBaseMinX;
 constexpr int kShieldCount = 4;
 constexpr int kShieldY = 150;
 constexpr int kShieldWidth = 17, kShieldHeight = 16;
+constexpr int kFirstShieldX = 32, kShieldSpacing = 70;
 constexpr int shieldX(int k) {
-    return 32 + 70 * (k - 1);
+    return kFirstShieldX + kShieldSpacing * (k - 1);
 }
 
 // The Formation's cells: invader (c, r) has its top-left corner at
