@@ -16,6 +16,8 @@
   // from now rather than racing to catch up.
   const STALL_MS = 100;
   const MOST_FRAMES_A_REFRESH = 4;
+  // The store is looked at this often (and when the page is left or hidden).
+  const STORE_CHECK_FRAMES = 15;
   const STORE_PATH = '/store/glorpak.sav';
   const STORE_KEY = 'glorpak/glorpak.sav';
   // The volume set with the volume keys, kept from visit to visit.
@@ -233,7 +235,8 @@
           picture.height = height;
           layout();
         }
-        const image = new ImageData(new Uint8ClampedArray(module.HEAPU8.buffer, pixels, width * height * 4).slice(), width, height);
+        // Straight from the module's memory (putImageData copies it).
+        const image = new ImageData(new Uint8ClampedArray(module.HEAPU8.buffer, pixels, width * height * 4), width, height);
         pictureContext.putImageData(image, 0, 0);
         pictureChanged = true;
       }
@@ -244,7 +247,7 @@
         else if (playing) lockPointer();
       }
       ++status.frames;
-      keepStore();
+      if (status.frames % STORE_CHECK_FRAMES === 0) keepStore();
       wakeUp = resume;
     },
 
@@ -733,8 +736,12 @@
     if (options ? options.pauseOnFocusLoss : true) requestPause();
   }
   window.addEventListener('blur', focusLost);
+  window.addEventListener('pagehide', () => module && keepStore());
   document.addEventListener('visibilitychange', () => {
-    if (document.hidden) focusLost();
+    if (document.hidden) {
+      focusLost();
+      if (module) keepStore();
+    }
     audio.pause(document.hidden || paused);
     anchorWall = null;
     if (document.hidden) soundCut = true;
@@ -878,8 +885,11 @@
   const pressedWhilePaused = new Set();  // buttons that reach the game only once let go
   const padButtonsDown = new Set();      // 'index:button' of the buttons that act on a press
 
+  // Browsers show a gamepad to a page only once a button of it has been
+  // pressed there, and say so with this event: until then none is looked for.
+  let padsSeen = false;
   function connectedPads() {
-    if (!navigator.getGamepads) return [];
+    if (!padsSeen || !navigator.getGamepads) return [];
     return Array.from(navigator.getGamepads()).filter((pad) => pad && pad.connected);
   }
   function padsConnected() {
@@ -943,6 +953,7 @@
     }
   }
   window.addEventListener('gamepadconnected', () => {
+    padsSeen = true;
     if (paused) pollWhilePaused();
   });
   window.addEventListener('gamepaddisconnected', (e) => {
@@ -981,7 +992,7 @@
   // Looked at every frame (a few dozen bytes): a save reaches localStorage
   // before the player can close the page.
   function keepStore() {
-    if (!storeKept) return;
+    if (!storeKept || !module.FS) return;
     const found = module.FS.analyzePath(STORE_PATH);
     if (!found.exists || !found.object.contents) return;
     const bytes = found.object.contents.subarray(0, found.object.usedBytes);
