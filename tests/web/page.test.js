@@ -557,6 +557,33 @@ test('a gamepad: connected at any time, the d-pad moves, A fires, Guide pauses, 
   await unplug();
 });
 
+test('a value in localStorage that is not a store of ours is left alone, with a message', async () => {
+  await page.goto(server.url + '?adapter=vga&speed=medium');
+  const kept = await page.evaluate(() => localStorage.getItem('glorpak/glorpak.sav'));
+  const foreign = 'notes of another page\n';
+  const said = [];
+  const listen = (m) => said.push(m.text());
+  page.on('console', listen);
+  try {
+    await page.evaluate((v) => localStorage.setItem('glorpak/glorpak.sav', v), foreign);
+    await page.goto(server.url + '?adapter=vga&speed=medium');
+    await waitForState(titleShown);
+    assert.ok(said.some((l) => /glorpak\.sav is not a glorpak store; it is left alone/.test(l)), said.join('\n'));
+    // A game ended: the game saves its high score where it would.
+    await pressUntil('Space', (s) => s.mode === 'mode256');
+    await pressUntil('Digit1', (s) => s.demoMode === 0 && s.lives === 3);
+    await page.keyboard.press('KeyQ');
+    const over = await waitForState((s) => s.lives === 0);
+    // "Game Over" stands two seconds, then the game saves; the page looks at the store every 15 frames.
+    await waitForState((s, t) => s.time >= t + 2.5, over.time);
+    await refreshes(30);
+    assert.equal(await page.evaluate(() => localStorage.getItem('glorpak/glorpak.sav')), foreign);
+  } finally {
+    page.off('console', listen);
+    await page.evaluate((v) => (v === null ? localStorage.removeItem('glorpak/glorpak.sav') : localStorage.setItem('glorpak/glorpak.sav', v)), kept);
+  }
+});
+
 test('a screenshot of the page playing', async () => {
   await page.goto(server.url + '?adapter=vga&speed=medium');
   await waitForState(titleShown);
