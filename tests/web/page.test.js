@@ -557,6 +557,31 @@ test('a gamepad: connected at any time, the d-pad moves, A fires, Guide pauses, 
   await unplug();
 });
 
+test('the mouse is caught only in a game, and the Esc that lets it go is not the game\'s', async () => {
+  await page.goto(server.url + '?adapter=vga&speed=medium');
+  await waitForState(titleShown);
+  await page.click('#picture');
+  assert.equal(await page.evaluate(() => glorpak.status().pointerLocked), false, 'not on the title screen');
+  await pressUntil('Space', (s) => s.mode === 'mode256');
+  await page.click('#picture');
+  assert.equal(await page.evaluate(() => glorpak.status().pointerLocked), false, 'not on the attract screen');
+  await pressUntil('Digit1', (s) => s.demoMode === 0 && s.lives === 3);
+  await page.click('#picture');
+  await page.waitForFunction(() => glorpak.status().pointerLocked, null, WAIT);
+  // The browser lets the pointer go on Esc; that key press is the browser's.
+  const before = await state();
+  await page.keyboard.press('Escape');
+  await page.evaluate(() => document.exitPointerLock());
+  await page.waitForFunction(() => !glorpak.status().pointerLocked, null, WAIT);
+  const later = await waitForState((s, t) => s.time >= t + 1, before.time);
+  assert.equal(later.demoMode, 0);
+  assert.equal(later.lives, before.lives, 'the game goes on');
+  assert.equal(later.keyFlags.quitRequest, 0);
+  // A later Esc (a second of the game has passed) is the game's again: it ends the game.
+  await page.keyboard.press('Escape');
+  await waitForState((s) => s.lives === 0 || s.demoMode !== 0 || s.mode === 'text');
+});
+
 test('a value in localStorage that is not a store of ours is left alone, with a message', async () => {
   await page.goto(server.url + '?adapter=vga&speed=medium');
   const kept = await page.evaluate(() => localStorage.getItem('glorpak/glorpak.sav'));
