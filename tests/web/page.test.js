@@ -269,6 +269,21 @@ test('the space bar fires', async () => {
   assert.notEqual(fired.shotsFired, before.shotsFired);
 });
 
+test('after a stall the game goes on from where it stood, without racing to catch up', async () => {
+  const before = await page.evaluate(() => [glorpak.status().virtualMs, performance.now()]);
+  // The page's thread held up for half a second, as a busy machine or a slow tab might.
+  await page.evaluate(() => {
+    const end = performance.now() + 500;
+    while (performance.now() < end) { /* the stall */ }
+  });
+  await refreshes(5);
+  const after = await page.evaluate(() => [glorpak.status().virtualMs, performance.now()]);
+  const virtual = after[0] - before[0];
+  const wall = after[1] - before[1];
+  assert.ok(virtual <= wall - 350, `${virtual.toFixed(0)} ms of the game in ${wall.toFixed(0)} ms of wall time`);
+  assert.ok(virtual > 0, 'the game went on');
+});
+
 test('the Pause key pauses: time stands still, the sound stops, nothing typed meanwhile reaches the game', async () => {
   await page.keyboard.press('Pause');
   // The sound stops with the pause.
