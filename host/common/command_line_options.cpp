@@ -54,6 +54,8 @@ std::optional<double> percentage(Text text) {
     return value;
 }
 
+static_assert(kLongestSeconds == 1'000'000'000, "--until names the longest time a run can have");
+
 // The table every option is read by, and --help lists, in this order.
 constexpr OptionRule kRules[] = {
     {"--headless", nullptr, "run without a window, as fast as the machine allows", nullptr,
@@ -62,7 +64,7 @@ constexpr OptionRule kRules[] = {
      "carry out the timed commands of FILE (input, screenshot, dump, state, quit)", nullptr,
      [](ParsedCommandLine& r, Text v) { return set(r.options.scriptPath, v); }},
     {"--until", "SECONDS", "end the run after SECONDS of virtual time",
-     "seconds such as 90 or 12.5",
+     "seconds from 0 to 1000000000, such as 90 or 12.5",
      [](ParsedCommandLine& r, Text v) {
          const auto ns = parseSeconds(v);
          if (ns) r.options.untilSeconds = static_cast<double>(*ns) / 1e9;
@@ -197,6 +199,11 @@ std::string parseWords(const std::vector<std::string>& arguments, ParsedCommandL
         if (rule->value != nullptr && !value && i + 1 < arguments.size()) value = arguments[++i];
         if (rule->value != nullptr && (!value || value->empty()))
             return name + " needs a value " + rule->value;
+        // A second value would silently replace the first: a second --record
+        // would leave the first file unwritten. A switch given twice says the
+        // same thing twice.
+        if (rule->value != nullptr && std::find(given.begin(), given.end(), rule->name) != given.end())
+            return name + " is given twice: it takes one " + rule->value;
         if (!rule->apply(result, value.value_or("")))
             return name + " needs " + rule->needs + ", not '" + *value + "'";
         given.push_back(rule->name);

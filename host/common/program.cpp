@@ -52,6 +52,7 @@ const char* missingHostMessage(HostKind kind) {
 
 int runInHost(Session& session, ProgramHost& host) {
     std::string error;
+    if (host.handlesStopSignals()) defaultStopSignals();
     if (!host.open(error)) {
         printMessage(error);
         if (const std::string hint = host.openFailureHint(error); !hint.empty()) {

@@ -58,7 +58,10 @@ bool parseScript(std::string_view text, const std::string& fileName, bool inputA
         if (words[0] != "at") return fail("expected 'at SECONDS COMMAND', not '" + std::string(words[0]) + "'");
         if (words.size() < 2) return fail("incomplete line: expected 'at SECONDS COMMAND'");
         const auto at = parseSeconds(words[1]);
-        if (!at) return fail("'" + std::string(words[1]) + "' is not a time in seconds (such as 2 or 1.5)");
+        if (!at) {
+            return fail("'" + std::string(words[1]) + "' is not a time in seconds from 0 to " +
+                        std::to_string(kLongestSeconds) + " (such as 2 or 1.5)");
+        }
         if (*at < previousAt) {
             return fail("time " + std::string(words[1]) + " is earlier than the line before (" +
                         formatSeconds(previousAt) + ")");

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <exception>
@@ -29,6 +30,10 @@ namespace glorpak {
 namespace {
 
 constexpr std::int64_t kNoon = 12 * 3600 * Clock::kNsPerSecond;
+// How long a replay runs on after its last event at most, waiting for the end
+// its recording names: a day of the title and demonstration screens (a few
+// seconds headless).
+constexpr std::int64_t kLongestReplayAfterLastEventNs = 24 * 3600 * Clock::kNsPerSecond;
 // The most of the store a recording keeps; the game reads only its first 74
 // bytes, so a larger file replays the same from these.
 constexpr std::size_t kStoreBytesRecorded = 4096;
@@ -247,11 +252,15 @@ Session::Session(const RunOptions& options, const RecordHeader& header)
     if (options.untilSeconds) untilNs_ = std::llround(*options.untilSeconds * 1e9);
 }
 
-Session::~Session() {
+Session::~Session() { putAway(); }
+
+void Session::putAway() {
     if (storeWritesRefused_) storeCalls() = systemStoreCalls();
+    storeWritesRefused_ = false;
     if (!replayStoreFolder_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(replayStoreFolder_, ec);
+        replayStoreFolder_.clear();
     }
 }
 
@@ -298,11 +307,6 @@ bool Session::startRun(std::string& error) {
             return false;
         }
         replayStoreFolder_ = folder;
-        if (!replay_->endStep) {
-            printMessage(options_.replayPath +
-                         " has no end line (the recorded run was cut short); "
-                         "the replay runs on after its last event");
-        }
         g.storePath = (replayStoreFolder_ / "glorpak.sav").string();
         if (!prepareReplayStore(error)) return false;
     } else if (!options_.recordPath.empty()) {
@@ -421,6 +425,33 @@ void Session::carryOut(const ScriptOutput& output) {
     }
 }
 
+std::optional<HostEnded::Reason> Session::replayEnd(std::int64_t elapsed) {
+    const std::uint64_t step = pc_->boundaryCount();
+    const bool allDelivered = nextReplayEvent_ >= replay_->events.size();
+    if (allDelivered && !lastEventNs_) lastEventNs_ = elapsed;
+    // At the host frame where the recorded run ended.
+    if (replay_->endStep && step >= *replay_->endStep) return HostEnded::Reason::ReplayEnded;
+    // A recording cut short (as by a crash) has nothing to say after its last
+    // event: the replay ends there.
+    if (!replay_->endStep && allDelivered) {
+        const std::vector<RecordedEvent>& events = replay_->events;
+        printMessage(options_.replayPath +
+                     " has no end line (the recorded run was cut short); the replay ends after its " +
+                     (events.empty() ? std::string("start, as it has no events")
+                                     : "last event, of step " + std::to_string(events.back().step)));
+        return HostEnded::Reason::ReplayEnded;
+    }
+    // An end that never comes (a recording edited by hand) is not waited for
+    // forever.
+    if (lastEventNs_ && elapsed - *lastEventNs_ > kLongestReplayAfterLastEventNs) {
+        warnDiverged(std::to_string(kLongestReplayAfterLastEventNs / Clock::kNsPerSecond / 3600) +
+                     " hours after its last event it has not reached its end, at step " +
+                     std::to_string(*replay_->endStep));
+        return HostEnded::Reason::ReplayEnded;
+    }
+    return std::nullopt;
+}
+
 void Session::onFrame(Host& inner) {
     Pc& pc = *pc_;
     const std::int64_t elapsed = pc.clock.now() - pc.startNs();
@@ -432,10 +463,7 @@ void Session::onFrame(Host& inner) {
         else carryOut(output);
     }
     if (!end && untilNs_ && elapsed >= *untilNs_) end = HostEnded::Reason::TimeLimit;
-    // A replay ends at the host frame where the recorded run ended.
-    if (!end && replay_ && replay_->endStep && pc.boundaryCount() >= *replay_->endStep) {
-        end = HostEnded::Reason::ReplayEnded;
-    }
+    if (!end && replay_) end = replayEnd(elapsed);
     if (end) throw HostEnded{*end};
     if (recordedSinceFlush_) {
         recorder_.flush();
@@ -461,6 +489,13 @@ void Session::finishRun(int& exitCode, bool hostEnded) {
     }
 }
 
+namespace {
+// The run going on, for a host that has to end it from inside a library call
+// (endRunFromHost); the exit code of the last one once it has ended.
+Session* runningSession = nullptr;
+int lastExitCode = exitStatus(ExitCode::Ok);
+}  // namespace
+
 int Session::run(Host& host, const Program& program) {
     std::string error;
     if (!startRun(error)) {
@@ -473,34 +508,41 @@ int Session::run(Host& host, const Program& program) {
     pc.setInputObserver([this](std::uint64_t boundary, const InputEvent& e) { onInput(boundary, e); });
     Frames frames(*this, host);
     pc.setHost(&frames);
+    runningSession = this;
 
     int exitCode = exitStatus(ExitCode::Ok);
+    bool hostEnded = false;
+    bool ended = true;  // not by the end of the program's own game loop
+    try {
+        program(g);
+        ended = false;
+    } catch (const HostEnded&) {
+        // The one place a run ended from outside arrives (see HostEnded).
+        hostEnded = true;
+    } catch (const ProgramExit& e) {
+        exitCode = e.exitCode;
+    } catch (const IllegalCall& e) {
+        printMessage(e.what());
+        exitCode = exitStatus(ExitCode::ProgramError);
+    } catch (const std::exception& e) {
+        printMessage(std::string("program error: ") + e.what());
+        exitCode = exitStatus(ExitCode::ProgramError);
+    }
+    endRun(exitCode, hostEnded, ended);
+    return exitCode;
+}
+
+void Session::endRun(int& exitCode, bool hostEnded, bool endedInTheMiddle) {
+    Pc& pc = *pc_;
+    Game& g = *game_;
+    runningSession = nullptr;
     // A run that ends in the middle of a game keeps its high score: ended
     // from outside (the window closed, a signal, the script's quit...) or by
     // a program error (nothing the player earned is lost to it). So does one
     // that ends while "Game Over" is shown, before the game's own save at the
     // end of that pause; saving again after that save writes the same score.
-    auto inAGame = [&g] { return g.demoMode == 0 && (g.lives > 0 || g.playerCount > 0); };
-    bool keepHighScore = false;
-    bool hostEnded = false;
-    try {
-        program(g);
-    } catch (const HostEnded&) {
-        // The one place a run ended from outside arrives (see HostEnded).
-        hostEnded = true;
-        keepHighScore = inAGame();
-    } catch (const ProgramExit& e) {
-        exitCode = e.exitCode;
-        keepHighScore = inAGame();
-    } catch (const IllegalCall& e) {
-        printMessage(e.what());
-        exitCode = exitStatus(ExitCode::ProgramError);
-        keepHighScore = inAGame();
-    } catch (const std::exception& e) {
-        printMessage(std::string("program error: ") + e.what());
-        exitCode = exitStatus(ExitCode::ProgramError);
-        keepHighScore = inAGame();
-    }
+    const bool keepHighScore =
+        endedInTheMiddle && g.demoMode == 0 && (g.lives > 0 || g.playerCount > 0);
     // From here on nothing of the run reaches the host, the script or the recording.
     finishRun(exitCode, hostEnded);
     pc.setHost(nullptr);
@@ -514,7 +556,21 @@ int Session::run(Host& host, const Program& program) {
         } catch (const HostEnded&) {
         }
     }
-    return exitCode;
+    lastExitCode = exitCode;
+}
+
+void endRunFromHost(const std::string& why) {
+    printMessage(why);
+    int exitCode = lastExitCode;
+    if (Session* session = runningSession) {
+        exitCode = exitStatus(ExitCode::Ok);
+        session->endRun(exitCode, true, true);
+        // The destructor never runs: what it puts away goes now.
+        session->putAway();
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(exitCode);
 }
 
 }  // namespace glorpak

@@ -23,6 +23,14 @@ enum class HostKind { Headless, Window };
 using Program = std::function<void(Game&)>;
 void runGameProgram(Game& g);
 
+// Ends the run going on at once, for a host that cannot go on and cannot
+// return to the game (the window's display connection lost inside a library
+// call): `why` is printed as one line, and then, as when the window is
+// closed, the recording is closed and the high score of a game being played
+// is kept. The process then ends with the run's exit code, without going back
+// to the library; called when no run is going on, with that of the last run.
+[[noreturn]] void endRunFromHost(const std::string& why);
+
 // One run of the program: the PC and the Game set up from the options (or from
 // the recording being replayed), the script's input queued, the recording
 // written as the run goes, and the script's screenshots, dumps, state and quit
@@ -63,8 +71,16 @@ private:
     void queueInput();
     void onInput(std::uint64_t boundary, const InputEvent& event);
     void onFrame(Host& inner);
+    // Whether a replay ends at this host frame.
+    std::optional<HostEnded::Reason> replayEnd(std::int64_t elapsed);
     void carryOut(const ScriptOutput& output);
     void finishRun(int& exitCode, bool hostEnded);
+    // Everything after the program stopped: the recording closed, the high
+    // score of a game ended in the middle kept.
+    void endRun(int& exitCode, bool hostEnded, bool endedInTheMiddle);
+    // The replay's copy of the store removed, the store's calls put back.
+    void putAway();
+    friend void endRunFromHost(const std::string& why);
     void warnDiverged(const std::string& what);
 
     RunOptions options_;
@@ -77,6 +93,7 @@ private:
     std::deque<TimedInput> timedPending_;  // queued by instant, not yet delivered
     std::size_t nextOutput_ = 0;
     std::size_t nextReplayEvent_ = 0;
+    std::optional<std::int64_t> lastEventNs_;  // when a replay's last event had been delivered
     std::optional<std::int64_t> untilNs_;
     RecordWriter recorder_;
     bool recordedSinceFlush_ = false;

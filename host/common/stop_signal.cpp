@@ -17,6 +17,11 @@ void installStopSignalHandlers() {
     std::signal(SIGTERM, onStopSignal);
 }
 
+void defaultStopSignals() {
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+}
+
 bool stopSignalRaised() { return stopRaised != 0; }
 
 void clearStopSignal() { stopRaised = 0; }

@@ -9,9 +9,11 @@
 #include <string>
 #include <thread>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include "host/common/message_text.h"
+#include "host/common/session.h"
 #include "host/common/settings.h"
 #include "host/sdl/screenshot.h"
 #include "platform/pc.h"
@@ -71,6 +73,55 @@ private:
     std::FILE* file_ = nullptr;
     int saved_ = -1;
 };
+
+// Xlib ends the program itself when the connection to the display dies (an
+// I/O error) or a request for the window fails (another program destroyed
+// it), and the game being played would lose its high score and the recording
+// its end. Its handlers end the run as a closed window does instead. Xlib is
+// the one SDL has loaded, found in the process rather than linked; the error
+// event is read by Xlib's own layout of its first fields.
+struct XErrorEventStart {
+    int type;
+    void* display;
+    unsigned long resourceId;
+    unsigned long serial;
+    unsigned char errorCode;
+};
+using XIoErrorHandler = int (*)(void* display);
+using XErrorHandler = int (*)(void* display, XErrorEventStart* event);
+using XGetErrorText = int (*)(void* display, int code, char* text, int size);
+XGetErrorText xGetErrorText = nullptr;
+
+std::string displayName() {
+    const char* name = std::getenv("DISPLAY");
+    return name != nullptr ? name : "";
+}
+
+int onDisplayLost(void*) {
+    endRunFromHost("the connection to the display " + displayName() +
+                   " was lost; the run ends as when the window is closed");
+}
+
+int onDisplayError(void* display, XErrorEventStart* event) {
+    char text[160] = "";
+    if (xGetErrorText != nullptr) xGetErrorText(display, event->errorCode, text, sizeof text);
+    endRunFromHost("the display " + displayName() + " refused a request for the window (" + text +
+                   "); the run ends as when the window is closed");
+}
+
+void catchDisplayLoss() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::string(driver) != "x11") return;
+    void* x11 = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (x11 == nullptr) return;
+    using SetIo = XIoErrorHandler (*)(XIoErrorHandler);
+    using SetError = XErrorHandler (*)(XErrorHandler);
+    const auto setIo = reinterpret_cast<SetIo>(::dlsym(x11, "XSetIOErrorHandler"));
+    const auto setError = reinterpret_cast<SetError>(::dlsym(x11, "XSetErrorHandler"));
+    xGetErrorText = reinterpret_cast<XGetErrorText>(::dlsym(x11, "XGetErrorText"));
+    if (setIo != nullptr) setIo(onDisplayLost);
+    if (setError != nullptr) setError(onDisplayError);
+}
 
 std::int64_t wallNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -138,6 +189,7 @@ bool SdlHost::open(std::string& error) {
     vo.aspectCorrect = !options_.noAspect;
     vo.scanlines = options_.scanlines;
     if (!video_->open(vo, error)) return false;
+    catchDisplayLoss();
 
     if (!options_.latencyLogPath.empty() && !latency_.open(options_.latencyLogPath, error))
         return false;

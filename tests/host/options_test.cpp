@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -181,6 +182,41 @@ TEST(CommandLineOptions, EachOptionNamesItselfWhenItsValueIsWrong) {
         }
     }
     EXPECT_GE(options, 19);
+}
+
+// An option with a value given twice would silently lose the first (a
+// second --record, and the first file is never written): refused, naming the
+// option. A switch given twice says the same thing twice.
+TEST(CommandLineOptions, AnOptionWithAValueGivenTwiceIsRefused) {
+    const std::map<std::string, std::pair<std::string, std::string>> values = {
+        {"FILE", {"a", "b"}},        {"SECONDS", {"1", "2"}},          {"N", {"1", "2"}},
+        {"HH:MM:SS", {"12:00:00", "13:00:00"}}, {"cga|ega|vga", {"vga", "ega"}},
+        {"slow|medium|fast", {"fast", "slow"}}, {"PERCENT", {"50", "60"}}, {"clean|pc", {"pc", "clean"}},
+    };
+    std::istringstream usage(usageText());
+    std::string line;
+    int options = 0;
+    while (std::getline(usage, line)) {
+        if (line.rfind("  --", 0) != 0) continue;
+        std::istringstream words(line);
+        std::string name, value;
+        words >> name >> value;
+        const auto known = values.find(value);
+        if (known == values.end()) {
+            if (value.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ|") != std::string::npos)
+                ADD_FAILURE() << name << " takes " << value << ", which this test has no value for";
+            // A switch.
+            EXPECT_EQ(parseCommandLine({name, name}).error, "") << name;
+            continue;
+        }
+        ++options;
+        const auto& [first, second] = known->second;
+        EXPECT_EQ(parseCommandLine({name, first, name, second}).error,
+                  name + " is given twice: it takes one " + value);
+        EXPECT_EQ(parseCommandLine({name + "=" + first, name + "=" + first}).error,
+                  name + " is given twice: it takes one " + value);
+    }
+    EXPECT_GE(options, 15);
 }
 
 TEST(CommandLineOptions, HelpListsEveryOptionOnALineOfItsOwn) {

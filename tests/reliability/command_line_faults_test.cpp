@@ -84,10 +84,15 @@ TEST(BadCommandLines, StopTheProgramBeforeAnythingIsWritten) {
         {{"--headless", "--store"}, "glorpak: --store needs a value FILE"},
         {{"--headless", "--until"}, "glorpak: --until needs a value SECONDS"},
         {{"--headless", "--script="}, "glorpak: --script needs a value FILE"},
-        {{"--headless", "--until", "1e3"}, "glorpak: --until needs seconds such as 90 or 12.5, not '1e3'"},
+        {{"--headless", "--until", "1e3"}, "glorpak: --until needs seconds from 0 to 1000000000, such as 90 or 12.5, not '1e3'"},
+        // The longest time a run can have is named.
+        {{"--headless", "--until", "5000000000"},
+         "glorpak: --until needs seconds from 0 to 1000000000, such as 90 or 12.5, not '5000000000'"},
         {{"--headless", "--seed", "-3"}, "glorpak: --seed needs a whole number from 0 to 18446744073709551615, not '-3'"},
         {{"--headless", "--cpu", "nan"}, "glorpak: --cpu needs a percentage from 1 to 10000, not 'nan'"},
         {{"--headless", "--cpu", "inf"}, "glorpak: --cpu needs a percentage from 1 to 10000, not 'inf'"},
+        // A second --record would leave the first file unwritten.
+        {{"--headless", "--record", "b.rec"}, "glorpak: --record is given twice: it takes one FILE"},
         // A quoted word with a newline and an escape sequence stays on its line.
         {{"--headless", "--adapter", "vga\n\x1b[2J"}, "glorpak: --adapter needs cga, ega or vga, not 'vga\\x0a\\x1b[2J'"},
     };
@@ -125,7 +130,8 @@ TEST(BadFiles, AMissingUnreadableOrMalformedFileStopsTheRunWithOneLine) {
         {{"--script", "folder.txt"}, "folder.txt: cannot read: it is a folder\n"},
         {{"--script", "bad.txt"}, "bad.txt:3: time 0.5 is earlier than the line before (1)\n"},
         // Instants that would overflow the clock's nanoseconds.
-        {{"--script", "far.txt"}, "far.txt:2: '9223372036.854775807' is not a time in seconds (such as 2 or 1.5)\n"},
+        {{"--script", "far.txt"},
+         "far.txt:2: '9223372036.854775807' is not a time in seconds from 0 to 1000000000 (such as 2 or 1.5)\n"},
         {{"--replay", "none.rec"}, "none.rec: cannot open: No such file or directory\n"},
         {{"--replay", "empty.rec"}, "empty.rec:1: not a glorpak recording\n"},
         {{"--replay", "bad.rec"}, "bad.rec: the header has no 'adapter' line\n"},

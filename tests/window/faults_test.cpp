@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +139,68 @@ TEST_F(WindowFaults, ASignalInTheMiddleOfAGameKeepsTheHighScore) {
         EXPECT_GE(std::atoi(store.substr(54, 6).c_str()), 0);
         EXPECT_NE(store.substr(54, 6).find_first_of("0123456789"), std::string::npos) << store;
         EXPECT_NE(recording().find("\nend step "), std::string::npos);
+    }
+}
+
+// A shell that starts a program in the background, without job control,
+// leaves SIGINT ignored in it. The window still ends on SIGINT, as it says.
+TEST_F(WindowFaults, ASignalLeftIgnoredByTheShellStillEndsTheRunAndKeepsTheHighScore) {
+    struct sigaction ignore {}, saved {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGINT, &ignore, &saved);
+    const pid_t game = ::fork();
+    if (game == 0) {
+        // As spawn() does, but with SIGINT left as the parent has it: ignored.
+        ::chdir(folder_.path().c_str());
+        const int err = ::open(folder_.file("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(err, 2);
+        ::setenv("DISPLAY", screen_->display().c_str(), 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::execl(GLORPAK_BINARY, GLORPAK_BINARY, "--store", "x.sav", "--record", "r.rec", "--adapter", "vga",
+                "--speed", "medium", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::sigaction(SIGINT, &saved, nullptr);
+    window_ = xdo("search --sync --name '^GLORPAK$'");
+    window_ = window_.substr(0, window_.find('\n'));
+    ASSERT_TRUE(startOnePlayerGame()) << recording();
+    ::kill(game, SIGINT);
+    EXPECT_EQ(waitExit(game, 10'000ms), 0) << "SIGINT did not end the run";
+    EXPECT_EQ(testing::readFile(folder_.file("x.sav")).size(), 74u) << "no high score was kept";
+    EXPECT_NE(recording().find("\nend step "), std::string::npos);
+}
+
+// The display connection dies under the window (the X server kills the
+// client, or another program destroys the window) in the middle of a game
+// with points scored: one line says so, the high score is kept, the recording
+// is closed and replays, as when the window is closed.
+TEST_F(WindowFaults, LosingTheDisplayInTheMiddleOfAGameKeepsTheHighScoreAndClosesTheRecording) {
+    for (const std::string& how : {std::string("windowkill"), std::string("windowclose")}) {
+        std::filesystem::remove(folder_.file("x.sav"));
+        const pid_t game = startGame();
+        ASSERT_FALSE(window_.empty()) << "no window appeared";
+        ASSERT_TRUE(startOnePlayerGame()) << recording();
+        // Out from under the shields, then fire for a while.
+        xdo("keydown --window " + window_ + " Right");
+        std::this_thread::sleep_for(250ms);
+        xdo("keyup --window " + window_ + " Right");
+        for (int shot = 0; shot < 16; ++shot) {
+            xdo("key --window " + window_ + " space");
+            std::this_thread::sleep_for(500ms);
+        }
+        xdo(how + " " + window_);
+        EXPECT_EQ(waitExit(game, 10'000ms), 0) << how;
+        const std::string store = testing::readFile(folder_.file("x.sav"));
+        ASSERT_EQ(store.size(), 74u) << how << ": no high score was kept";
+        EXPECT_GT(std::atoi(store.substr(54, 6).c_str()), 0) << how << ": no points were kept\n" << store;
+        const std::string err = testing::readFile(folder_.file("err.txt"));
+        EXPECT_EQ(countLines(err, "; the run ends as when the window is closed"), 1) << how << ":\n" << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << "the new store's line and this one:\n" << err;
+        EXPECT_NE(recording().find("\nend step "), std::string::npos) << how;
+        ScratchFolder replay;
+        std::filesystem::copy_file(folder_.file("r.rec"), replay.file("r.rec"));
+        const testing::ProgramResult replayed = testing::runProgram({"--headless", "--replay", "r.rec"}, replay);
+        EXPECT_EQ(replayed.exitCode, 0) << how << ": " << replayed.err;
     }
 }
 
