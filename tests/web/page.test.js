@@ -244,6 +244,25 @@ test('the title screen is on the canvas, pixel for pixel as the native program d
   }
 });
 
+test('full screen by Alt+Enter, F11 and the button, and back', async () => {
+  const altEnter = () => page.keyboard.press('Alt+Enter');
+  const f11 = () => page.keyboard.press('F11');
+  // The button is under the picture, which is all there is in full screen: the keys leave it.
+  for (const [enter, leave] of [[altEnter, altEnter], [f11, f11], [() => page.click('#fullscreen'), altEnter]]) {
+    await enter();
+    await page.waitForFunction(() => document.fullscreenElement === document.getElementById('game'), null, WAIT);
+    assert.equal(await page.isVisible('#help'), false, 'nothing but the picture in full screen');
+    await leave();
+    await page.waitForFunction(() => document.fullscreenElement === null, null, WAIT);
+  }
+  assert.equal(await page.isVisible('#fullscreen'), true);
+  const help = await page.evaluate(() => {
+    const p = document.getElementById('help');
+    return { height: p.getBoundingClientRect().height, line: parseFloat(getComputedStyle(p).lineHeight) };
+  });
+  assert.ok(help.height < 2 * help.line + 10, `the key help is one line: ${help.height} px`);
+});
+
 test('space leaves the title screen, 1 starts a game, and the sound starts with the first key', async () => {
   await pressUntil('Space', (s) => s.mode === 'mode256');
   assert.equal(await page.evaluate(() => glorpak.status().audio.state), 'running', 'the AudioContext runs after a key');
@@ -287,7 +306,8 @@ test('after a stall the game goes on from where it stood, without racing to catc
 test('the Pause key pauses: time stands still, the sound stops, nothing typed meanwhile reaches the game', async () => {
   await page.keyboard.press('Pause');
   // The sound stops with the pause.
-  await page.waitForFunction(() => glorpak.status().paused && glorpak.status().audio.state === 'suspended', null, WAIT);
+  await page.waitForFunction(() => glorpak.status().paused && glorpak.status().audio.paused &&
+    glorpak.status().audio.state === 'suspended', null, WAIT);
   const held = await state();
   assert.equal(await page.isVisible('#paused'), true, 'PAUSED shown over the picture');
   await page.keyboard.down('ArrowRight');
@@ -389,7 +409,12 @@ test('a recording saved in the page replays natively, to the same end', async ()
   await page.keyboard.up('ArrowLeft');
   await page.keyboard.press('Space');
   await waitForState((s) => s.shotReady === 0);
-  const text = await page.evaluate(() => glorpak.recording());
+  // The page's button: the recording so far, as a file (the pointer, caught
+  // in a game, let go first, as the player's Esc does).
+  await page.evaluate(() => document.exitPointerLock());
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
+  assert.match(download.suggestedFilename(), /^glorpak-\d{8}-\d{6}\.rec$/);
+  const text = fs.readFileSync(await download.path(), 'latin1');
   assert.match(text, /^glorpak-recording /);
   assert.match(text, /\nstep \d+ down left\n/);
   const endStep = Number(/\nend step (\d+)\n$/.exec(text)[1]);
@@ -427,6 +452,16 @@ test('a recording made natively plays back exactly in the page', async () => {
     assert.equal(st.exitCode, 0, 'the replay did not go astray');
     // Every event at its recorded step, to the recorded end: the same text again.
     assert.equal(await page.evaluate(() => glorpak.recording()), recording, 'the replay recorded the same run again');
+
+    // The same file dropped on the page.
+    await page.evaluate((text) => {
+      const files = new DataTransfer();
+      files.items.add(new File([text], 'native.rec'));
+      window.dispatchEvent(new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true }));
+    }, recording);
+    await page.waitForFunction(() => glorpak.status().runs === 2 && !glorpak.status().running, null, WAIT);
+    assert.equal(await page.evaluate(() => glorpak.status().exitCode), 0);
+    assert.equal(await page.evaluate(() => glorpak.recording()), recording, 'the dropped recording played exactly');
   } finally {
     fs.rmSync(scratch, { recursive: true, force: true });
   }
