@@ -58,8 +58,11 @@ void checkRecording(const std::string& text) {
     if (recording.endStep && !recording.events.empty()) {
         require(recording.events.back().step <= *recording.endStep, "an event after the end");
     }
-    // The header as the writer would write it reads back the same.
+    // The header as the writer would write it reads back the same. A recording
+    // of a release that no behaviour version plays (behaviour 0) is refused
+    // when it is replayed and never written again.
     const RecordHeader& h = recording.header;
+    if (h.behaviour < 1) return;
     Recording again;
     const std::string written = formatRecordHeader(h) + "end step 0\n";
     require(parseRecording(written, kFile, again, error), "a written header is refused: " + error);

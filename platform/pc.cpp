@@ -39,6 +39,7 @@ Pc::Pc(const PcSetup& setup)
       commandLine(*this),
       startNs_(setup.startTimeOfDayNs) {
     random.reseed(setup.seed);
+    if (setup.seedVariesGames) random.mixIntoRestarts(setup.seed);
     mouse.setPresent(setup.mousePresent);
     frameIndex_ = 1;
     nextFrame_ = frameInstant(startNs_, frameIndex_);

@@ -21,6 +21,11 @@ namespace glorpak {
 struct PcSetup {
     std::int64_t startTimeOfDayNs = 12 * 3600 * Clock::kNsPerSecond;
     std::uint64_t seed = 1;
+    // The attract screen's restart of the random source from the clock also
+    // takes the seed, so that other seeds play other games (seed 1 plays
+    // those of the clock alone). Off: the clock alone, as recordings made
+    // before the seed varied the games were played.
+    bool seedVariesGames = false;
     double cpuPercent = 100;
     bool mousePresent = true;
 };

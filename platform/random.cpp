@@ -35,7 +35,13 @@ void Random::reseedRandom(float seed) {
     pc_.enter(pc_.costs.randomUnit);
     std::uint32_t bits = 0;
     std::memcpy(&bits, &seed, sizeof bits);
-    reseed(bits);
+    reseed(bits ^ restartMix_);
+}
+
+void Random::mixIntoRestarts(std::uint64_t seed) {
+    // Nothing for seed 1, the headless default, whose games stay those of
+    // the clock alone.
+    restartMix_ = splitmix(seed) ^ splitmix(1);
 }
 
 }  // namespace glorpak

@@ -70,7 +70,7 @@ constexpr OptionRule kRules[] = {
          if (ns) r.options.untilSeconds = static_cast<double>(*ns) / 1e9;
          return ns.has_value();
      }},
-    {"--seed", "N", "seed of the random source (headless default 1)",
+    {"--seed", "N", "seed of the random source: other seeds, other games (headless default 1)",
      "a whole number from 0 to 18446744073709551615",
      [](ParsedCommandLine& r, Text v) { return store(r.options.seed, parseUnsigned(v)); }},
     {"--start-time", "HH:MM:SS",

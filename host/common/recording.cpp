@@ -175,6 +175,13 @@ bool parseHeaderLine(std::string_view line, const std::vector<std::string_view>&
         return true;
     }
     if (key == "store") return parseStoreLine(line, words, h, error);
+    if (key == "seed") {
+        h.seedVariesGames = words.size() == 3 && words[2] == "mixed";
+        const auto seed = words.size() == 2 || h.seedVariesGames ? parseUnsigned(words[1]) : std::nullopt;
+        if (!seed) error = "expected 'seed N' or 'seed N mixed' with N a whole number";
+        else h.seed = *seed;
+        return error.empty();
+    }
     if (words.size() != 2) {
         error = "expected '" + std::string(key) + " VALUE'";
         return false;
@@ -187,12 +194,6 @@ bool parseHeaderLine(std::string_view line, const std::vector<std::string_view>&
             error = "'" + value + "' is not a time of day HH:MM:SS[.FRACTION]";
         else
             h.startTimeOfDayNs = *ns;
-    } else if (key == "seed") {
-        const auto seed = parseUnsigned(v);
-        if (!seed)
-            error = "'" + value + "' is not a seed";
-        else
-            h.seed = *seed;
     } else if (key == "adapter") {
         h.adapter = -1;
         for (int a = 0; a < 3; ++a) {
@@ -240,7 +241,7 @@ std::string formatRecordHeader(const RecordHeader& h) {
     std::string text =
         std::string(kRecordingMagic) + " behaviour " + std::to_string(h.behaviour) + "\n";
     text += "start " + formatStart(h.startTimeOfDayNs) + "\n";
-    text += "seed " + std::to_string(h.seed) + "\n";
+    text += "seed " + std::to_string(h.seed) + (h.seedVariesGames ? " mixed" : "") + "\n";
     text += std::string("adapter ") +
             (h.adapter >= 0 && h.adapter <= 2 ? kAdapterNames[h.adapter] : "none") + "\n";
     text += std::string("speed ") + speedName(h.speedLetter) + "\n";

@@ -25,6 +25,10 @@ struct RecordHeader {
     std::string recordedBy;             // the release named by an older recording's first line
     std::int64_t startTimeOfDayNs = 0;
     std::uint64_t seed = 0;
+    // Whether the seed varies the games (the attract screen's restart of the
+    // random source from the clock takes it too): so in every recording made
+    // since it does; not in older ones, which replay as they were played.
+    bool seedVariesGames = false;
     int adapter = -1;         // the --adapter of the run, -1 none
     std::string speedLetter;  // the --speed of the run, "" none
     double cpuPercent = 100;

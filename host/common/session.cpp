@@ -239,6 +239,7 @@ Session::Session(const RunOptions& options, const RecordHeader& header)
     PcSetup setup;
     setup.startTimeOfDayNs = header.startTimeOfDayNs;
     setup.seed = header.seed;
+    setup.seedVariesGames = header.seedVariesGames;
     setup.cpuPercent = header.cpuPercent;
     setup.mousePresent = header.mousePresent;
     pc_ = std::make_unique<Pc>(setup);
@@ -280,6 +281,7 @@ std::unique_ptr<Session> Session::prepare(const RunOptions& options, HostKind ki
         const bool headless = kind == HostKind::Headless;
         header.startTimeOfDayNs = options.startTimeOfDayNs.value_or(headless ? kNoon : wallTimeOfDayNs());
         header.seed = options.seed.value_or(headless ? 1 : wallSeed());
+        header.seedVariesGames = true;
         header.adapter = options.adapter.value_or(-1);
         header.speedLetter = options.speedLetter.value_or("");
         header.cpuPercent = options.cpuPercent;

@@ -2,6 +2,8 @@
 // One run of the game as far as the store is concerned, and a child process
 // to run a piece of a save in, so that it can fail, be stopped or race others.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,9 +33,10 @@ struct StoreRun {
         script.key(ms(100) + ms(50) * line, scan::Enter);
         loadConfig(g);
     }
-    // A game over with `score` as the run's high score.
+    // A game over that scored `score`: as in the game, the run's high score
+    // only ever rises, from what the run found in the store.
     void gameOver(int score) {
-        g.highScore = score;
+        g.highScore = std::max(g.highScore, score);
         saveHighScore(g);
     }
     // A menu choice stored without the menu: `adapter` 0 to 2, `speed` s, m or f.
