@@ -541,6 +541,7 @@ test('address parameters: a bound key, scanlines, and no pause when the focus go
   assert.ok(rows.height >= 2 * rows.pictureHeight, `two screen rows a picture row: ${rows.height} for ${rows.pictureHeight}`);
   assert.ok(rows.pairs > 50 && rows.darker === rows.pairs, `odd rows at 5/8: ${rows.darker} of ${rows.pairs}`);
   assert.equal(rows.pictureDark, 0, "the game's own picture has no scanlines");
+  assert.equal(await page.evaluate(() => glorpak.pixelsAstray()), 0, 'drawn in parts as a whole');
   await screenshot('scanlines.png');
 
   // The bound key moves the Base as the arrow does; the pause's key pauses.
@@ -669,6 +670,9 @@ test('a screenshot of the page playing', async () => {
   await page.keyboard.up('ArrowRight');
   await page.keyboard.press('Space');
   await waitForState((s) => s.shotReady === 0 && s.shotY < 150);
+  // Drawn part by part as the picture changed, the screen is what one whole drawing makes.
+  assert.equal(await page.evaluate(() => glorpak.pictureAstray()), 0, 'the changed parts add up to the picture');
+  assert.equal(await page.evaluate(() => glorpak.pixelsAstray()), 0);
   const file = await screenshot('page.png', page, true);
   assert.ok(fs.statSync(file).size > 10000);
 });
