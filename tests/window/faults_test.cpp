@@ -1,6 +1,8 @@
 // The window from outside: the real program on a virtual X screen (Xvfb),
 // driven with xdotool. Without a display it stops at once; a signal in the
-// middle of a game keeps the high score; a window that loses the focus with a
+// middle of a game keeps the high score, also SIGINT that the shell left
+// ignored; so does the display connection dying under the window, which also
+// closes the recording; a window that loses the focus with a
 // key held lets the key go; without a sound device it plays silently; a flood
 // of keys neither loses a press nor grows the program. Skipped where the
 // program has no window or the X tools are missing.
