@@ -69,7 +69,9 @@ void checkRecording(const std::string& text) {
     const RecordHeader& r = again.header;
     require(r.behaviour == h.behaviour && r.startTimeOfDayNs == h.startTimeOfDayNs && r.seed == h.seed &&
                 r.adapter == h.adapter && r.speedLetter == h.speedLetter && r.cpuPercent == h.cpuPercent &&
-                r.mousePresent == h.mousePresent && r.arguments == h.arguments && r.store == h.store,
+                r.mousePresent == h.mousePresent && r.arguments == h.arguments && r.store == h.store &&
+                r.seedVariesGames == h.seedVariesGames && r.storeAccess == h.storeAccess &&
+                r.storeTrouble == h.storeTrouble,
             "the header does not read back as written");
 }
 

@@ -173,16 +173,28 @@ if (typeof registerProcessor === 'function') {
       this.latest = { queuedMs: 0, maxQueuedMs: 0, underruns: 0, dropped: 0 };
       this.starting = null;
       this.peaks = [];          // the loudest sample of each of the last frames pushed
+      this.paused = false;
+      // After a while of silence (the title and attract screens, the silent
+      // demonstration game) the device is let rest, and woken by the next tone.
+      this.idle = false;
+      this.lastSoundAt = 0;
     }
 
     // Called from a user gesture: the context may only start there.
     start() {
       if (this.context) {
+        // A key or a click may well be followed by a tone: the device wakes for it.
+        if (this.idle) {
+          this.idle = false;
+          this.tell({ pause: this.paused });
+        }
+        this.lastSoundAt = performance.now();
         if (this.context.state === 'suspended' && !this.paused) this.context.resume();
         return;
       }
       const Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return;
+      this.lastSoundAt = performance.now();
       this.context = new Context({ latencyHint: 'interactive' });
       this.context.resume();
       const ready = this.context.audioWorklet
@@ -225,24 +237,46 @@ if (typeof registerProcessor === 'function') {
       }
       this.peaks.push(peak);
       if (this.peaks.length > 60) this.peaks.shift();
+      const now = performance.now();
+      if (peak > 0) {
+        this.lastSoundAt = now;
+        if (this.idle) {
+          // A tone after the rest: the queue starts afresh, its usual lead ahead.
+          this.idle = false;
+          this.tell({ pause: this.paused });
+          if (!this.paused) this.context.resume();
+        }
+      } else if (this.idle) {
+        return;
+      } else if (!this.paused && now - this.lastSoundAt > GlorpakAudio.IDLE_AFTER_MS) {
+        this.idle = true;
+        this.tell({ pause: true });
+        this.context.suspend();
+        return;
+      }
       if (this.queue) this.queue.push(samples);
       else this.node.port.postMessage({ samples }, [samples.buffer]);
+    }
+
+    tell(message) {
+      if (this.queue) this.queue.pause(message.pause);
+      else if (this.node) this.node.port.postMessage(message);
     }
 
     // A hidden page stops the game and its sound.
     pause(paused) {
       this.paused = paused;
       if (!this.context) return;
-      if (this.queue) this.queue.pause(paused);
-      else if (this.node) this.node.port.postMessage({ pause: paused });
-      if (paused) this.context.suspend();
+      this.tell({ pause: paused || this.idle });
+      if (paused || this.idle) this.context.suspend();
       else this.context.resume();
     }
 
     stats() {
       return Object.assign({ state: this.context ? this.context.state : 'none', rate: this.rate,
-        peak: Math.max(0, ...this.peaks) }, this.latest);
+        peak: Math.max(0, ...this.peaks), paused: this.paused, idle: this.idle }, this.latest);
     }
   };
   window.GlorpakAudio.scriptUrl = document.currentScript ? document.currentScript.src : 'audio.js';
+  window.GlorpakAudio.IDLE_AFTER_MS = 2000;
 }

@@ -16,6 +16,8 @@
   // from now rather than racing to catch up.
   const STALL_MS = 100;
   const MOST_FRAMES_A_REFRESH = 4;
+  // The store is looked at this often (and when the page is left or hidden).
+  const STORE_CHECK_FRAMES = 15;
   const STORE_PATH = '/store/glorpak.sav';
   const STORE_KEY = 'glorpak/glorpak.sav';
   // The volume set with the volume keys, kept from visit to visit.
@@ -163,6 +165,8 @@
   let anchorVirtual = 0;
   let playing = false;          // a player's game is being played (pointer lock)
   let pictureChanged = false;
+  let changed = null;           // [x0, y0, x1, y1] of the picture changed since the last present
+  let lastPixels = 0;           // the module's copy of the picture given last (valid while it waits)
   let deliveredKeys = [];       // event times of keys delivered since the last present
   let storeBytes = null;        // the store as last kept in localStorage
   let storeKept = true;         // false when the value there is not ours
@@ -226,6 +230,8 @@
       const samples = u32[(report + 28) >> 2];
       const sampleCount = i32[(report + 32) >> 2];
       const nowPlaying = i32[(report + 36) >> 2] !== 0;
+      const rect = [i32[(report + 40) >> 2], i32[(report + 44) >> 2]];
+      rect.push(rect[0] + i32[(report + 48) >> 2], rect[1] + i32[(report + 52) >> 2]);
       if (!options) readOptions();
       if (pixels !== 0) {
         if (picture.width !== width || picture.height !== height) {
@@ -233,8 +239,12 @@
           picture.height = height;
           layout();
         }
-        const image = new ImageData(new Uint8ClampedArray(module.HEAPU8.buffer, pixels, width * height * 4).slice(), width, height);
-        pictureContext.putImageData(image, 0, 0);
+        // Straight from the module's memory (putImageData copies the part that changed).
+        const image = new ImageData(new Uint8ClampedArray(module.HEAPU8.buffer, pixels, width * height * 4), width, height);
+        pictureContext.putImageData(image, 0, 0, rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]);
+        lastPixels = pixels;
+        changed = changed ? [Math.min(changed[0], rect[0]), Math.min(changed[1], rect[1]),
+          Math.max(changed[2], rect[2]), Math.max(changed[3], rect[3])] : rect;
         pictureChanged = true;
       }
       if (sampleCount > 0 && !paused) audio.push(new Int16Array(module.HEAPU8.buffer, samples, sampleCount));
@@ -244,7 +254,7 @@
         else if (playing) lockPointer();
       }
       ++status.frames;
-      keepStore();
+      if (status.frames % STORE_CHECK_FRAMES === 0) keepStore();
       wakeUp = resume;
     },
 
@@ -427,6 +437,7 @@
     const shown = !!options.scanlines;
     if (shown !== document.body.classList.contains('scanlines')) {
       document.body.classList.toggle('scanlines', shown);
+      changed = [0, 0, picture.width, picture.height];
       pictureChanged = true;
     }
   }
@@ -564,7 +575,8 @@
   function present() {
     const awaited = deliveredKeys.length > 0;
     if (!pictureChanged && !awaited) return;
-    draw();
+    draw(context, changed);
+    changed = null;
     pictureChanged = false;
     ++status.presents;
     const now = performance.now();
@@ -577,15 +589,33 @@
   // As the window shows it: each picture pixel enlarged to a whole block
   // (nearest), then that shrunk the last bit to the area, smoothly, so no
   // pixel is lost and only the edges between blocks are blended; scanlines
-  // over the result, row by row of the screen.
-  function draw() {
+  // over the result, row by row of the screen. Only the part of the screen
+  // that shows what changed is drawn again: the same pixels as drawing it all.
+  function draw(target, part) {
+    if (!part) return;
+    const [x0, y0, x1, y1] = part;
+    const kx = enlarged.width / picture.width;
+    const ky = enlarged.height / picture.height;
     enlargedContext.imageSmoothingEnabled = false;
-    enlargedContext.drawImage(picture, 0, 0, enlarged.width, enlarged.height);
-    const same = enlarged.width === canvas.width && enlarged.height === canvas.height;
-    context.imageSmoothingEnabled = !same;
-    context.imageSmoothingQuality = 'low';
-    context.drawImage(enlarged, 0, 0, canvas.width, canvas.height);
-    if (document.body.classList.contains('scanlines') && canvas.height >= 2 * picture.height) {
+    enlargedContext.drawImage(picture, x0, y0, x1 - x0, y1 - y0, x0 * kx, y0 * ky, (x1 - x0) * kx, (y1 - y0) * ky);
+    const W = canvas.width;
+    const H = canvas.height;
+    const sx = W / picture.width;
+    const sy = H / picture.height;
+    // The screen's pixels whose smoothing reaches a changed block, and a pixel more.
+    const left = Math.max(0, Math.floor(x0 * sx) - 2);
+    const top = Math.max(0, Math.floor(y0 * sy) - 2);
+    const right = Math.min(W, Math.ceil(x1 * sx) + 2);
+    const bottom = Math.min(H, Math.ceil(y1 * sy) + 2);
+    target.save();
+    target.beginPath();
+    target.rect(left, top, right - left, bottom - top);
+    target.clip();
+    const same = enlarged.width === W && enlarged.height === H;
+    target.imageSmoothingEnabled = !same;
+    target.imageSmoothingQuality = 'low';
+    target.drawImage(enlarged, 0, 0, W, H);
+    if (document.body.classList.contains('scanlines') && H >= 2 * picture.height) {
       if (!scanlinePattern) {
         const rows = document.createElement('canvas');
         rows.width = 1;
@@ -595,13 +625,29 @@
         c.fillRect(0, 0, 1, 1);
         c.fillStyle = `rgb(${SCANLINE_LEVEL},${SCANLINE_LEVEL},${SCANLINE_LEVEL})`;
         c.fillRect(0, 1, 1, 1);
-        scanlinePattern = context.createPattern(rows, 'repeat');
+        scanlinePattern = target.createPattern(rows, 'repeat');
       }
-      context.globalCompositeOperation = 'multiply';
-      context.fillStyle = scanlinePattern;
-      context.fillRect(0, 0, canvas.width, canvas.height);
-      context.globalCompositeOperation = 'source-over';
+      target.globalCompositeOperation = 'multiply';
+      target.fillStyle = scanlinePattern;
+      target.fillRect(left, top, right - left, bottom - top);
     }
+    target.restore();
+  }
+
+  // The whole screen drawn afresh beside the one shown, and the pixels
+  // where the two differ counted (the page's tests: partial draws must add
+  // up to the whole).
+  function pixelsAstray() {
+    const fresh = document.createElement('canvas');
+    fresh.width = canvas.width;
+    fresh.height = canvas.height;
+    const freshContext = fresh.getContext('2d', { alpha: false });
+    draw(freshContext, [0, 0, picture.width, picture.height]);
+    const a = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    const b = freshContext.getImageData(0, 0, canvas.width, canvas.height).data;
+    let astray = 0;
+    for (let i = 0; i < a.length; i += 4) if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) ++astray;
+    return astray;
   }
 
   function hasAnything() {
@@ -640,6 +686,7 @@
     }
     canvas.style.width = areaW / ratio + 'px';
     canvas.style.height = areaH / ratio + 'px';
+    changed = [0, 0, w, h];
     pictureChanged = true;
   }
 
@@ -733,8 +780,12 @@
     if (options ? options.pauseOnFocusLoss : true) requestPause();
   }
   window.addEventListener('blur', focusLost);
+  window.addEventListener('pagehide', () => module && keepStore());
   document.addEventListener('visibilitychange', () => {
-    if (document.hidden) focusLost();
+    if (document.hidden) {
+      focusLost();
+      if (module) keepStore();
+    }
     audio.pause(document.hidden || paused);
     anchorWall = null;
     if (document.hidden) soundCut = true;
@@ -878,8 +929,11 @@
   const pressedWhilePaused = new Set();  // buttons that reach the game only once let go
   const padButtonsDown = new Set();      // 'index:button' of the buttons that act on a press
 
+  // Browsers show a gamepad to a page only once a button of it has been
+  // pressed there, and say so with this event: until then none is looked for.
+  let padsSeen = false;
   function connectedPads() {
-    if (!navigator.getGamepads) return [];
+    if (!padsSeen || !navigator.getGamepads) return [];
     return Array.from(navigator.getGamepads()).filter((pad) => pad && pad.connected);
   }
   function padsConnected() {
@@ -943,6 +997,7 @@
     }
   }
   window.addEventListener('gamepadconnected', () => {
+    padsSeen = true;
     if (paused) pollWhilePaused();
   });
   window.addEventListener('gamepaddisconnected', (e) => {
@@ -981,7 +1036,7 @@
   // Looked at every frame (a few dozen bytes): a save reaches localStorage
   // before the player can close the page.
   function keepStore() {
-    if (!storeKept) return;
+    if (!storeKept || !module.FS) return;
     const found = module.FS.analyzePath(STORE_PATH);
     if (!found.exists || !found.object.contents) return;
     const bytes = found.object.contents.subarray(0, found.object.usedBytes);
@@ -1096,6 +1151,17 @@
     // The picture as the game drew it, before any scaling (RGBA).
     picture() {
       return pictureContext.getImageData(0, 0, picture.width, picture.height);
+    },
+    pixelsAstray,
+    // The picture's pixels that differ from the whole picture the game last
+    // gave (the page's tests: the changed parts must add up to it).
+    pictureAstray() {
+      if (!lastPixels || !wakeUp) return -1;
+      const mine = pictureContext.getImageData(0, 0, picture.width, picture.height).data;
+      const given = module.HEAPU8.subarray(lastPixels, lastPixels + mine.length);
+      let astray = 0;
+      for (let i = 0; i < mine.length; ++i) if (mine[i] !== given[i]) ++astray;
+      return astray;
     },
   };
 

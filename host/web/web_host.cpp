@@ -63,12 +63,47 @@ bool WebHost::renderPicture(const Pc& pc) {
         const std::uint32_t p = argb_[i];
         rgba[i] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
     }
-    // A figure erased and drawn again at the same place changes nothing on screen.
-    if (rgba == rgba_ && report_.width == screenWidth(pc.display)) return false;
+    const int width = screenWidth(pc.display);
+    const int height = screenHeight(pc.display);
+    PictureRect changed{0, 0, width, height};
+    if (width == report_.width && height == report_.height && rgba.size() == rgba_.size()) {
+        // A figure erased and drawn again at the same place changes nothing on screen.
+        changed = changedRect(rgba_, rgba, width);
+        if (changed.width == 0) return false;
+    }
     rgba_.swap(rgba);
-    report_.width = screenWidth(pc.display);
-    report_.height = screenHeight(pc.display);
+    report_.width = width;
+    report_.height = height;
+    report_.changedX = changed.x;
+    report_.changedY = changed.y;
+    report_.changedWidth = changed.width;
+    report_.changedHeight = changed.height;
     return true;
+}
+
+PictureRect changedRect(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& after, int width) {
+    const auto w = static_cast<std::size_t>(width);
+    const std::size_t rows = w == 0 ? 0 : std::min(before.size(), after.size()) / w;
+    std::size_t top = rows;
+    std::size_t bottom = 0;
+    std::size_t left = w;
+    std::size_t right = 0;
+    for (std::size_t y = 0; y < rows; ++y) {
+        const std::uint32_t* a = &before[y * w];
+        const std::uint32_t* b = &after[y * w];
+        if (std::equal(a, a + w, b)) continue;
+        top = std::min(top, y);
+        bottom = y + 1;
+        std::size_t first = 0;
+        while (a[first] == b[first]) ++first;
+        std::size_t last = w;
+        while (a[last - 1] == b[last - 1]) --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    if (bottom == 0) return {};
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+            static_cast<int>(bottom - top)};
 }
 
 void WebHost::renderSound(Pc& pc) {

@@ -23,7 +23,22 @@ struct FrameReport {
     std::uint32_t samples = 0;       // 16-bit samples of the sound since the last frame
     std::int32_t sampleCount = 0;
     std::int32_t playing = 0;        // a player's game is being played (the pointer is caught)
+    std::int32_t changedX = 0;       // the part of a changed picture that changed
+    std::int32_t changedY = 0;
+    std::int32_t changedWidth = 0;
+    std::int32_t changedHeight = 0;
 };
+
+// The smallest rectangle holding every pixel where `before` and `after` (two
+// pictures of `width` columns, of the same size) differ; its width is 0 where
+// none does.
+struct PictureRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+PictureRect changedRect(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& after, int width);
 
 // What the page answers when it resumes the game at a host frame.
 enum class PageResume : std::int32_t {

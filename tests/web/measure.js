@@ -4,10 +4,12 @@
 //   sizes     the files a browser downloads to play, raw and gzipped
 //   loads     ms from the start of navigation to the first picture (the
 //             title screen), one per fresh load from a local server
-//   cpu       the browser's CPU (every process of its own profile) over
-//             SECONDS of the attract screen and the demonstration game that
-//             follows it, as a fraction of one core
-//   audio     the page's sound queue at the end: underruns, most queued
+//   attract   the browser's CPU (every process of its own profile) over
+//             15 s of the attract screen, as a fraction of one core, in all
+//             and by kind of process
+//   demo      the same over SECONDS of the demonstration game that follows
+//   audio     the page's sound queue at the end: underruns (in all, and in
+//             the demonstration game's SECONDS), most queued ahead
 //   latency   ms from each key's event to the picture drawn once the game
 //             has taken it, for a burst of arrow keys in a game
 //
@@ -22,37 +24,58 @@ const quick = process.argv.includes('--quick');
 const secondsAt = process.argv.indexOf('--seconds');
 const SECONDS = secondsAt > 0 ? Number(process.argv[secondsAt + 1]) : quick ? 5 : 30;
 const LOADS = quick ? 2 : 5;
+const ATTRACT_SECONDS = quick ? 3 : 15;
 const KEYS = quick ? 10 : 60;
 const ADDRESS = '?adapter=vga&speed=medium&seed=1&start=12:00:00';
 const WAIT = { timeout: 60000, polling: 20 };
 const TICKS_PER_SECOND = 100;  // the kernel's USER_HZ, in which /proc counts CPU time
 
-// Every process whose command line names the profile folder: the browser and its helpers.
+// Every process whose command line names the profile folder (the browser and
+// its helpers), with its kind: browser, renderer, gpu-process, the audio
+// service...
 function profileProcesses(profile) {
-  const pids = [];
+  const found = [];
   for (const name of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
     try {
-      if (fs.readFileSync(`/proc/${name}/cmdline`, 'latin1').includes(profile)) pids.push(Number(name));
+      const cmdline = fs.readFileSync(`/proc/${name}/cmdline`, 'latin1');
+      if (!cmdline.includes(profile)) continue;
+      const type = /--type=([a-z-]+)/.exec(cmdline);
+      const sub = /--utility-sub-type=[a-z]+\.mojom\.([A-Za-z]+)/.exec(cmdline);
+      found.push({ pid: Number(name), kind: sub ? sub[1] : type ? type[1] : 'browser' });
     } catch (e) {
       // Gone meanwhile.
     }
   }
-  return pids;
+  return found;
 }
 
-function cpuTicks(pids) {
-  let ticks = 0;
-  for (const pid of pids) {
-    try {
-      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'latin1');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      ticks += Number(fields[11]) + Number(fields[12]);  // utime, stime
-    } catch (e) {
-      // A helper that ended: its time is not counted.
-    }
+function cpuTicks(pid) {
+  try {
+    const stat = fs.readFileSync(`/proc/${pid}/stat`, 'latin1');
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    return Number(fields[11]) + Number(fields[12]);  // utime, stime
+  } catch (e) {
+    return 0;  // A helper that ended: its time is not counted.
   }
-  return ticks;
+}
+
+// The browser's CPU over `seconds` of wall time, as a fraction of one core,
+// in all and by kind of process.
+async function measureCpu(profile, seconds) {
+  const processes = profileProcesses(profile);
+  const before = processes.map((p) => cpuTicks(p.pid));
+  const start = Date.now();
+  await pause(seconds * 1000);
+  const wall = (Date.now() - start) / 1000;
+  const byKind = {};
+  let all = 0;
+  processes.forEach((p, i) => {
+    const used = (cpuTicks(p.pid) - before[i]) / TICKS_PER_SECOND / wall;
+    byKind[p.kind] = (byKind[p.kind] || 0) + used;
+    all += used;
+  });
+  return { fraction: all, byKind, seconds: wall };
 }
 
 // A fixed sequence of key presses (the same every run), like the window's burst.
@@ -95,18 +118,16 @@ async function main() {
     // The space bar: the sound starts, and the attract screen comes.
     await page.keyboard.press('Space');
     await page.waitForFunction(() => JSON.parse(glorpak.state()).mode === 'mode256', null, WAIT);
-    const pids = profileProcesses(browser.profile);
-    const ticksBefore = cpuTicks(pids);
-    const wallBefore = Date.now();
-    const virtualBefore = await page.evaluate(() => glorpak.status().virtualMs);
-    await pause(SECONDS * 1000);
-    const ticksAfter = cpuTicks(pids);
-    const wall = (Date.now() - wallBefore) / 1000;
-    const st = await page.evaluate(() => glorpak.status());
-    result.cpu = { fraction: (ticksAfter - ticksBefore) / TICKS_PER_SECOND / wall, seconds: wall,
-      virtualSeconds: (st.virtualMs - virtualBefore) / 1000, processes: pids.length };
-    result.audio = st.audio;
-    result.demo = JSON.parse(await page.evaluate(() => glorpak.state())).demoMode !== 0;
+    // The attract screen, then the demonstration game that follows it.
+    const state = async () => JSON.parse(await page.evaluate(() => glorpak.state()));
+    result.attract = await measureCpu(browser.profile, ATTRACT_SECONDS);
+    result.attract.demo = (await state()).demoMode !== 0;
+    await page.waitForFunction(() => JSON.parse(glorpak.state()).demoMode !== 0, null, { timeout: 180000, polling: 100 });
+    const underrunsBefore = await page.evaluate(() => glorpak.status().audio.underruns);
+    result.demo = await measureCpu(browser.profile, SECONDS);
+    result.demo.stillDemo = (await state()).demoMode !== 0;
+    result.audio = await page.evaluate(() => glorpak.status().audio);
+    result.audio.underrunsInDemo = result.audio.underruns - underrunsBefore;
 
     // A game, and a burst of keys in it.
     for (let attempt = 0; attempt < 20; ++attempt) {

@@ -244,6 +244,25 @@ test('the title screen is on the canvas, pixel for pixel as the native program d
   }
 });
 
+test('full screen by Alt+Enter, F11 and the button, and back', async () => {
+  const altEnter = () => page.keyboard.press('Alt+Enter');
+  const f11 = () => page.keyboard.press('F11');
+  // The button is under the picture, which is all there is in full screen: the keys leave it.
+  for (const [enter, leave] of [[altEnter, altEnter], [f11, f11], [() => page.click('#fullscreen'), altEnter]]) {
+    await enter();
+    await page.waitForFunction(() => document.fullscreenElement === document.getElementById('game'), null, WAIT);
+    assert.equal(await page.isVisible('#help'), false, 'nothing but the picture in full screen');
+    await leave();
+    await page.waitForFunction(() => document.fullscreenElement === null, null, WAIT);
+  }
+  assert.equal(await page.isVisible('#fullscreen'), true);
+  const help = await page.evaluate(() => {
+    const p = document.getElementById('help');
+    return { height: p.getBoundingClientRect().height, line: parseFloat(getComputedStyle(p).lineHeight) };
+  });
+  assert.ok(help.height < 2 * help.line + 10, `the key help is one line: ${help.height} px`);
+});
+
 test('space leaves the title screen, 1 starts a game, and the sound starts with the first key', async () => {
   await pressUntil('Space', (s) => s.mode === 'mode256');
   assert.equal(await page.evaluate(() => glorpak.status().audio.state), 'running', 'the AudioContext runs after a key');
@@ -269,10 +288,26 @@ test('the space bar fires', async () => {
   assert.notEqual(fired.shotsFired, before.shotsFired);
 });
 
+test('after a stall the game goes on from where it stood, without racing to catch up', async () => {
+  const before = await page.evaluate(() => [glorpak.status().virtualMs, performance.now()]);
+  // The page's thread held up for half a second, as a busy machine or a slow tab might.
+  await page.evaluate(() => {
+    const end = performance.now() + 500;
+    while (performance.now() < end) { /* the stall */ }
+  });
+  await refreshes(5);
+  const after = await page.evaluate(() => [glorpak.status().virtualMs, performance.now()]);
+  const virtual = after[0] - before[0];
+  const wall = after[1] - before[1];
+  assert.ok(virtual <= wall - 350, `${virtual.toFixed(0)} ms of the game in ${wall.toFixed(0)} ms of wall time`);
+  assert.ok(virtual > 0, 'the game went on');
+});
+
 test('the Pause key pauses: time stands still, the sound stops, nothing typed meanwhile reaches the game', async () => {
   await page.keyboard.press('Pause');
   // The sound stops with the pause.
-  await page.waitForFunction(() => glorpak.status().paused && glorpak.status().audio.state === 'suspended', null, WAIT);
+  await page.waitForFunction(() => glorpak.status().paused && glorpak.status().audio.paused &&
+    glorpak.status().audio.state === 'suspended', null, WAIT);
   const held = await state();
   assert.equal(await page.isVisible('#paused'), true, 'PAUSED shown over the picture');
   await page.keyboard.down('ArrowRight');
@@ -374,7 +409,12 @@ test('a recording saved in the page replays natively, to the same end', async ()
   await page.keyboard.up('ArrowLeft');
   await page.keyboard.press('Space');
   await waitForState((s) => s.shotReady === 0);
-  const text = await page.evaluate(() => glorpak.recording());
+  // The page's button: the recording so far, as a file (the pointer, caught
+  // in a game, let go first, as the player's Esc does).
+  await page.evaluate(() => document.exitPointerLock());
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
+  assert.match(download.suggestedFilename(), /^glorpak-\d{8}-\d{6}\.rec$/);
+  const text = fs.readFileSync(await download.path(), 'latin1');
   assert.match(text, /^glorpak-recording /);
   assert.match(text, /\nstep \d+ down left\n/);
   const endStep = Number(/\nend step (\d+)\n$/.exec(text)[1]);
@@ -412,6 +452,16 @@ test('a recording made natively plays back exactly in the page', async () => {
     assert.equal(st.exitCode, 0, 'the replay did not go astray');
     // Every event at its recorded step, to the recorded end: the same text again.
     assert.equal(await page.evaluate(() => glorpak.recording()), recording, 'the replay recorded the same run again');
+
+    // The same file dropped on the page.
+    await page.evaluate((text) => {
+      const files = new DataTransfer();
+      files.items.add(new File([text], 'native.rec'));
+      window.dispatchEvent(new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true }));
+    }, recording);
+    await page.waitForFunction(() => glorpak.status().runs === 2 && !glorpak.status().running, null, WAIT);
+    assert.equal(await page.evaluate(() => glorpak.status().exitCode), 0);
+    assert.equal(await page.evaluate(() => glorpak.recording()), recording, 'the dropped recording played exactly');
   } finally {
     fs.rmSync(scratch, { recursive: true, force: true });
   }
@@ -491,6 +541,7 @@ test('address parameters: a bound key, scanlines, and no pause when the focus go
   assert.ok(rows.height >= 2 * rows.pictureHeight, `two screen rows a picture row: ${rows.height} for ${rows.pictureHeight}`);
   assert.ok(rows.pairs > 50 && rows.darker === rows.pairs, `odd rows at 5/8: ${rows.darker} of ${rows.pairs}`);
   assert.equal(rows.pictureDark, 0, "the game's own picture has no scanlines");
+  assert.equal(await page.evaluate(() => glorpak.pixelsAstray()), 0, 'drawn in parts as a whole');
   await screenshot('scanlines.png');
 
   // The bound key moves the Base as the arrow does; the pause's key pauses.
@@ -557,6 +608,58 @@ test('a gamepad: connected at any time, the d-pad moves, A fires, Guide pauses, 
   await unplug();
 });
 
+test('the mouse is caught only in a game, and the Esc that lets it go is not the game\'s', async () => {
+  await page.goto(server.url + '?adapter=vga&speed=medium');
+  await waitForState(titleShown);
+  await page.click('#picture');
+  assert.equal(await page.evaluate(() => glorpak.status().pointerLocked), false, 'not on the title screen');
+  await pressUntil('Space', (s) => s.mode === 'mode256');
+  await page.click('#picture');
+  assert.equal(await page.evaluate(() => glorpak.status().pointerLocked), false, 'not on the attract screen');
+  await pressUntil('Digit1', (s) => s.demoMode === 0 && s.lives === 3);
+  await page.click('#picture');
+  await page.waitForFunction(() => glorpak.status().pointerLocked, null, WAIT);
+  // The browser lets the pointer go on Esc; that key press is the browser's.
+  const before = await state();
+  await page.keyboard.press('Escape');
+  await page.evaluate(() => document.exitPointerLock());
+  await page.waitForFunction(() => !glorpak.status().pointerLocked, null, WAIT);
+  const later = await waitForState((s, t) => s.time >= t + 1, before.time);
+  assert.equal(later.demoMode, 0);
+  assert.equal(later.lives, before.lives, 'the game goes on');
+  assert.equal(later.keyFlags.quitRequest, 0);
+  // A later Esc (a second of the game has passed) is the game's again: it ends the game.
+  await page.keyboard.press('Escape');
+  await waitForState((s) => s.lives === 0 || s.demoMode !== 0 || s.mode === 'text');
+});
+
+test('a value in localStorage that is not a store of ours is left alone, with a message', async () => {
+  await page.goto(server.url + '?adapter=vga&speed=medium');
+  const kept = await page.evaluate(() => localStorage.getItem('glorpak/glorpak.sav'));
+  const foreign = 'notes of another page\n';
+  const said = [];
+  const listen = (m) => said.push(m.text());
+  page.on('console', listen);
+  try {
+    await page.evaluate((v) => localStorage.setItem('glorpak/glorpak.sav', v), foreign);
+    await page.goto(server.url + '?adapter=vga&speed=medium');
+    await waitForState(titleShown);
+    assert.ok(said.some((l) => /glorpak\.sav is not a glorpak store; it is left alone/.test(l)), said.join('\n'));
+    // A game ended: the game saves its high score where it would.
+    await pressUntil('Space', (s) => s.mode === 'mode256');
+    await pressUntil('Digit1', (s) => s.demoMode === 0 && s.lives === 3);
+    await page.keyboard.press('KeyQ');
+    const over = await waitForState((s) => s.lives === 0);
+    // "Game Over" stands two seconds, then the game saves; the page looks at the store every 15 frames.
+    await waitForState((s, t) => s.time >= t + 2.5, over.time);
+    await refreshes(30);
+    assert.equal(await page.evaluate(() => localStorage.getItem('glorpak/glorpak.sav')), foreign);
+  } finally {
+    page.off('console', listen);
+    await page.evaluate((v) => (v === null ? localStorage.removeItem('glorpak/glorpak.sav') : localStorage.setItem('glorpak/glorpak.sav', v)), kept);
+  }
+});
+
 test('a screenshot of the page playing', async () => {
   await page.goto(server.url + '?adapter=vga&speed=medium');
   await waitForState(titleShown);
@@ -567,6 +670,9 @@ test('a screenshot of the page playing', async () => {
   await page.keyboard.up('ArrowRight');
   await page.keyboard.press('Space');
   await waitForState((s) => s.shotReady === 0 && s.shotY < 150);
+  // Drawn part by part as the picture changed, the screen is what one whole drawing makes.
+  assert.equal(await page.evaluate(() => glorpak.pictureAstray()), 0, 'the changed parts add up to the picture');
+  assert.equal(await page.evaluate(() => glorpak.pixelsAstray()), 0);
   const file = await screenshot('page.png', page, true);
   assert.ok(fs.statSync(file).size > 10000);
 });
