@@ -8,6 +8,8 @@
 //             15 s of the attract screen, as a fraction of one core, in all
 //             and by kind of process
 //   demo      the same over SECONDS of the demonstration game that follows
+//   floor     the same for a page that does nothing but ask for every
+//             refresh, alone in the same browser: what any animated page costs
 //   audio     the page's sound queue at the end: underruns (in all, and in
 //             the demonstration game's SECONDS), most queued ahead
 //   latency   ms from each key's event to the picture drawn once the game
@@ -108,6 +110,14 @@ async function main() {
       result.loads.push(await page.evaluate(() => glorpak.status().firstPictureMs));
       await page.close();
     }
+
+    // The same browser's floor: a page that only asks for every refresh.
+    server.put('/floor.html', '<!doctype html><body style="background:#000"><script>' +
+      'function t() { requestAnimationFrame(t); } requestAnimationFrame(t);</script>');
+    const floor = await browser.context.newPage();
+    await floor.goto(server.url + 'floor.html');
+    result.floor = await measureCpu(browser.profile, ATTRACT_SECONDS);
+    await floor.close();
 
     const page = await browser.context.newPage();
     await page.goto(server.url + ADDRESS);
