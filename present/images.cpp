@@ -20,7 +20,7 @@ void loadStored(Image& slot, StoredImage which, int adapter) {
 // The attract screen's title letter (the last of the title) upside down, in
 // the title's colour (on CGA text is always colour 3): row r of the image is
 // row 6 - r of the glyph, columns 0 to 6.
-constexpr int kTurnedLetterSize = 7;
+constexpr int kTurnedLetterSize = layout::kTitleLetterSize;
 
 void loadTurnedLetter(Image& slot, int adapter) {
     const int ink = adapter == 0 ? 3 : kTitleColor;

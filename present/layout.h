@@ -60,6 +60,9 @@ constexpr int rowOffset(int r) {
     return 1 + kRowSpacing * (r - 1);
 }
 constexpr int kWaveOriginX = 30;
+// Each wave starts kWaveDrop pixels lower than the last: 45, 60, 75, then 45
+// again once the next would pass kLowestWaveY.
+constexpr int kFirstWaveY = 45, kWaveDrop = 15, kLowestWaveY = 85;
 
 // The MysteryShip's lane: top at y 15, left edge from x 10 to 265; its points
 // are written on text row 3.
@@ -96,5 +99,6 @@ constexpr std::string_view kTitle = "GLORPAK";
 constexpr int kTitleRow = 8, kTitleColumn = 12;
 constexpr int kTitleLetterX = 8 * (kTitleColumn + static_cast<int>(kTitle.size()) - 2);
 constexpr int kTitleLetterY = 8 * (kTitleRow - 1);
+constexpr int kTitleLetterSize = 7;  // the letter's pixels, 7 by 7 from the cell's corner
 
 }  // namespace glorpak::layout

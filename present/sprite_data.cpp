@@ -406,15 +406,17 @@ constexpr std::string_view kVga[] = {
 // rows so that a missing or extra row is caught too.
 // ---------------------------------------------------------------------------
 
+constexpr int kCgaColours = 4, kEgaColours = 16, kVgaColours = 256;
+
 constexpr StoredGrid cgaGrid(int w, int h, std::span<const std::string_view> rows) {
-    return {w, h, 4, rows, {}};
+    return {w, h, kCgaColours, rows, {}};
 }
 constexpr StoredGrid egaGrid(int w, int h, std::span<const std::string_view> rows) {
-    return {w, h, 16, rows, {}};
+    return {w, h, kEgaColours, rows, {}};
 }
 constexpr StoredGrid vgaGrid(int w, int h, std::span<const std::string_view> rows,
                              std::span<const Legend> legend) {
-    return {w, h, 256, rows, legend};
+    return {w, h, kVgaColours, rows, legend};
 }
 
 constexpr int kAdapterCount = 3;
@@ -453,9 +455,10 @@ constexpr void require(bool ok, const char* what) {
 }
 
 constexpr int hexDigit(char c) {
-    if (c >= '1' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;  // '0' is not used: colour 0 is always written '.'
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    const std::size_t digit = kDigits.find(c);
+    // '0' is not used: colour 0 is always written '.'
+    return digit == std::string_view::npos || digit == 0 ? -1 : static_cast<int>(digit);
 }
 
 // The colour a grid character stands for in its set, or -1 if it stands for none.
@@ -472,7 +475,7 @@ constexpr int colourOf(const StoredGrid& grid, char c) {
 }
 
 constexpr void checkGrid(const StoredGrid& grid) {
-    require(grid.colours == 256 || grid.legend.empty(), "only the 256-colour set has a legend");
+    require(grid.colours == kVgaColours || grid.legend.empty(), "only the 256-colour set has a legend");
     for (std::size_t i = 0; i < grid.legend.size(); ++i) {
         require(grid.legend[i].letter >= 'a' && grid.legend[i].letter <= 'z',
                 "legend letters are lower case");
