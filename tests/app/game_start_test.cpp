@@ -58,7 +58,7 @@ TEST(StartUp, FillsTheConstantTablesBeforeAnythingReadsThem) {
     {
         ProgramStart p;
         Script script(p.pc);
-        script.key(ms(1000), scan::Esc);
+        script.key(ms(1000), scan::kEsc);
         try {
             startUp(p.g);
             ADD_FAILURE() << "ESC on the title screen ends the program";
@@ -69,10 +69,10 @@ TEST(StartUp, FillsTheConstantTablesBeforeAnythingReadsThem) {
     ProgramStart p;
     Game& g = p.g;
     Script script(p.pc);
-    script.key(ms(1000), scan::Space);
+    script.key(ms(1000), scan::kSpace);
     startUp(g);
     script.restart();
-    script.key(ms(1000), scan::Two);
+    script.key(ms(1000), scan::kTwo);
     runAttractScreen(g);
     ASSERT_EQ(g.startRequested, 1);
     startGame(g);
@@ -131,7 +131,7 @@ TEST(GameStart, BlanksBothScoreFieldsAndMarchesFromFrameA) {
         std::uint8_t key;
         const char* playerOneField;
     };
-    for (const Case& c : {Case{"one player", scan::One, "      "}, Case{"two players", scan::Two, "     0"}}) {
+    for (const Case& c : {Case{"one player", scan::kOne, "      "}, Case{"two players", scan::kTwo, "     0"}}) {
         GameStart s;
         s.start(c.key);
         const Display& d = s.pc.display;
@@ -216,7 +216,7 @@ TEST(GameStart, TheSecondGameStartsFromTheSameStateAsTheFirst) {
     Game& g = s.g;
     g.soundOn = 0;
     g.savedSoundOn = 0;
-    s.start(scan::One);
+    s.start(scan::kOne);
     const StartState first = startState(g);
 
     for (int c = 1; c <= kColumns; ++c) {
@@ -234,7 +234,7 @@ TEST(GameStart, TheSecondGameStartsFromTheSameStateAsTheFirst) {
     ASSERT_EQ(g.lives, 0);
     endGame(g);
 
-    s.start(scan::One);
+    s.start(scan::kOne);
     EXPECT_EQ(startState(g), first);
     EXPECT_EQ(screenText(s.pc.display, 1, 7, 6), "      ");
 }

@@ -83,7 +83,7 @@ struct MenuRun {
 TEST(ConfigMenu, FrameTitleAndChoicesStandWhereAndAsTheyShould) {
     MenuRun m;
     m.snapshotAt(ms(200));
-    m.script.key(ms(300), scan::Esc);
+    m.script.key(ms(300), scan::kEsc);
     EXPECT_EQ(m.lineChosen(), 0);
     ASSERT_TRUE(m.snapshot);
 
@@ -125,32 +125,32 @@ TEST(ConfigMenu, FrameTitleAndChoicesStandWhereAndAsTheyShould) {
 }
 
 TEST(ConfigMenu, KeysMoveTheBarWithWrapAroundAndEnterChooses) {
-    const std::uint8_t AltF1 = 0xF1, AltF9 = 0xF9;  // stand-ins, pressed with Alt below
+    constexpr std::uint8_t kAltF1 = 0xF1, kAltF9 = 0xF9;  // stand-ins, pressed with Alt below
     struct Case {
         const char* what;
         std::vector<std::uint8_t> keys;
         int line;
     };
     const Case cases[] = {
-        {"Enter at once", {scan::Enter}, 1},
-        {"down twice", {scan::Down, scan::Down, scan::Enter}, 3},
+        {"Enter at once", {scan::kEnter}, 1},
+        {"down twice", {scan::kDown, scan::kDown, scan::kEnter}, 3},
         {"down past the last",
-         {scan::Down, scan::Down, scan::Down, scan::Down, scan::Down, scan::Down, scan::Down,
-          scan::Down, scan::Down, scan::Enter},
+         {scan::kDown, scan::kDown, scan::kDown, scan::kDown, scan::kDown, scan::kDown, scan::kDown,
+          scan::kDown, scan::kDown, scan::kEnter},
          1},
-        {"up from the first", {scan::Up, scan::Enter}, 9},
-        {"down, down, up", {scan::Down, scan::Down, scan::Up, scan::Enter}, 2},
-        {"Alt+F9 is down", {AltF9, AltF9, scan::Enter}, 3},
-        {"Alt+F1 is up", {AltF1, scan::Enter}, 9},
-        {"other keys ignored", {scan::X, scan::S, scan::F1, scan::Down, scan::Enter}, 2},
-        {"ESC", {scan::Down, scan::Esc}, 0},
+        {"up from the first", {scan::kUp, scan::kEnter}, 9},
+        {"down, down, up", {scan::kDown, scan::kDown, scan::kUp, scan::kEnter}, 2},
+        {"Alt+F9 is down", {kAltF9, kAltF9, scan::kEnter}, 3},
+        {"Alt+F1 is up", {kAltF1, scan::kEnter}, 9},
+        {"other keys ignored", {scan::kX, scan::kS, scan::kF1, scan::kDown, scan::kEnter}, 2},
+        {"ESC", {scan::kDown, scan::kEsc}, 0},
     };
     for (const Case& c : cases) {
         MenuRun m;
         std::int64_t at = ms(100);
         auto press = [&](std::uint8_t code) {
-            if (code == AltF1 || code == AltF9) {
-                m.script.keyWith(at, scan::Alt, code == AltF1 ? scan::F1 : scan::F9);
+            if (code == kAltF1 || code == kAltF9) {
+                m.script.keyWith(at, scan::kAlt, code == kAltF1 ? scan::kF1 : scan::kF9);
             } else {
                 m.script.key(at, code);
             }
@@ -171,8 +171,8 @@ TEST(ConfigMenu, EachLineSetsItsAdapterAndSpeed) {
                  {6, 1, "f"}, {7, 2, "s"}, {8, 2, "m"}, {9, 2, "f"}};
     for (const auto& c : cases) {
         MenuRun m;
-        std::vector<std::uint8_t> keys(static_cast<std::size_t>(c.line - 1), scan::Down);
-        keys.push_back(scan::Enter);
+        std::vector<std::uint8_t> keys(static_cast<std::size_t>(c.line - 1), scan::kDown);
+        keys.push_back(scan::kEnter);
         m.keys(keys);
         configMenu(m.g);
         EXPECT_EQ(m.g.adapter, c.adapter) << c.line;
@@ -182,9 +182,9 @@ TEST(ConfigMenu, EachLineSetsItsAdapterAndSpeed) {
 
 TEST(ConfigMenu, TheBarIsRedrawnAsItMoves) {
     MenuRun m;
-    m.script.key(ms(100), scan::Up);
+    m.script.key(ms(100), scan::kUp);
     m.snapshotAt(ms(300));
-    m.script.key(ms(400), scan::Enter);
+    m.script.key(ms(400), scan::kEnter);
     m.lineChosen();
     ASSERT_TRUE(m.snapshot);
     EXPECT_EQ(m.cell(9, 42).attribute, kItem);
@@ -219,7 +219,7 @@ TEST(ConfigMenu, MouseMotionMovesTheBarPastEighteenMickeys) {
             at += ms(50);
         }
         m.script.motion(at, 500, 0);
-        m.script.key(at + ms(50), scan::Enter);
+        m.script.key(at + ms(50), scan::kEnter);
         EXPECT_EQ(m.lineChosen(), c.line) << c.what;
     }
 }
@@ -228,12 +228,12 @@ TEST(ConfigMenu, MotionBeforeTheMenuDoesNotCountButTheTotalIsKeptBetweenMenus) {
     MenuRun m;
     m.pc.mouse.applyMotion(0, 100);  // made on the title screen
     m.script.motion(ms(100), 0, 10);
-    m.script.key(ms(200), scan::Enter);
+    m.script.key(ms(200), scan::kEnter);
     EXPECT_EQ(m.lineChosen(), 1);
 
     Script again(m.pc);
     again.motion(ms(100), 0, 9);  // 10 + 9 passes the threshold
-    again.key(ms(200), scan::Enter);
+    again.key(ms(200), scan::kEnter);
     configMenu(m.g);
     EXPECT_EQ(m.g.speedLetter, "m");
 }
@@ -243,7 +243,7 @@ TEST(ConfigMenu, WithoutAMouseMotionAndButtonsAreIgnored) {
     m.g.mousePresent = 0;
     m.script.motion(ms(100), 0, 100);
     m.script.click(ms(150), Mouse::kRight);
-    m.script.key(ms(400), scan::Enter);
+    m.script.key(ms(400), scan::kEnter);
     EXPECT_EQ(m.lineChosen(), 1);
 }
 
@@ -258,7 +258,7 @@ TEST(ConfigMenu, ALeftClickChoosesOnceReleasedAnyOtherButtonsLeave) {
                           {Mouse::kLeft | Mouse::kRight, 0}};
     for (const Case& c : cases) {
         MenuRun m;
-        m.script.key(ms(100), scan::Down);
+        m.script.key(ms(100), scan::kDown);
         m.script.click(ms(200), c.buttons, ms(500));
         m.snapshotAt(ms(600));  // button still held
         EXPECT_EQ(m.lineChosen(), c.line) << c.buttons;
@@ -275,8 +275,8 @@ TEST(RunMenu, SizesTheFrameByTheLongestEntryAndCentresTheTitle) {
         MenuRun m;
         m.g.menuItems = {"T", "ab", "c", "", "never shown"};
         m.snapshotAt(ms(100));
-        m.script.key(ms(200), scan::Up);
-        m.script.key(ms(300), scan::Enter);
+        m.script.key(ms(200), scan::kUp);
+        m.script.key(ms(300), scan::kEnter);
         const MenuStyle style{.frameRow = 3,
                               .frameColumn = frameColumn,
                               .paper = 2,
@@ -311,14 +311,14 @@ TEST(ConfigMenu, AChoiceIsStoredAndEscStoresNothing) {
     MenuRun esc;
     esc.g.storePath = path;
     loadHighScore(esc.g);
-    esc.keys({scan::Esc});
+    esc.keys({scan::kEsc});
     configMenu(esc.g);
     EXPECT_EQ(testing::readBytes(path), contents);
 
     MenuRun chosen;
     chosen.g.storePath = path;
     loadHighScore(chosen.g);
-    chosen.keys({scan::Down, scan::Enter});
+    chosen.keys({scan::kDown, scan::kEnter});
     configMenu(chosen.g);
     EXPECT_EQ(testing::bytesAt(path, 71, 73), " 0m");
 }

@@ -14,9 +14,9 @@ namespace glorpak::testing {
 
 // Set-1 make codes; the break code is the make code + 0x80.
 namespace scan {
-constexpr std::uint8_t Esc = 0x01, One = 0x02, Two = 0x03, Enter = 0x1C, S = 0x1F, B = 0x30,
-                       Space = 0x39, LeftShift = 0x2A, Alt = 0x38, F1 = 0x3B, F9 = 0x43,
-                       Up = 0x48, Down = 0x50, X = 0x2D;
+constexpr std::uint8_t kEsc = 0x01, kOne = 0x02, kTwo = 0x03, kEnter = 0x1C, kS = 0x1F, kB = 0x30,
+                       kSpace = 0x39, kLeftShift = 0x2A, kAlt = 0x38, kF1 = 0x3B, kF9 = 0x43,
+                       kUp = 0x48, kDown = 0x50, kX = 0x2D;
 }  // namespace scan
 
 constexpr std::int64_t ms(double milliseconds) {

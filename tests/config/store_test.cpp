@@ -39,8 +39,8 @@ struct GameRun {
     }
     // The menu's line `line` chosen with the arrow keys and Enter.
     void chooseMenuLine(int line, std::int64_t fromNs = ms(100)) {
-        for (int i = 1; i < line; ++i) script.key(fromNs + ms(50) * i, testing::scan::Down);
-        script.key(fromNs + ms(50) * line, testing::scan::Enter);
+        for (int i = 1; i < line; ++i) script.key(fromNs + ms(50) * i, testing::scan::kDown);
+        script.key(fromNs + ms(50) * line, testing::scan::kEnter);
     }
     Pc pc;
     Game g;
@@ -170,8 +170,8 @@ TEST_F(StoreTest, TheForcedMenuComesBackAfterEscUntilALineIsChosen) {
     writeBytes(path, storeWith(fields("   700", "   ")));
     GameRun run(path);
     loadHighScore(run.g);
-    run.script.key(ms(100), testing::scan::Esc);
-    run.script.key(ms(300), testing::scan::Esc);
+    run.script.key(ms(100), testing::scan::kEsc);
+    run.script.key(ms(300), testing::scan::kEsc);
     run.chooseMenuLine(2, ms(500));
     loadConfig(run.g);
     EXPECT_EQ(run.g.adapter, 0);

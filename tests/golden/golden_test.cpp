@@ -72,6 +72,7 @@ struct Sample {
     std::string picture;  // the raw dump, or empty
 };
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a false alarm of clang-tidy 14 on json's noexcept move
 struct Replay {
     testing::ProgramResult result;
     std::vector<Sample> samples;

@@ -26,7 +26,7 @@ std::string demoGame(const ScratchFolder& folder, const std::vector<std::string>
     arguments.insert(arguments.end(), seed.begin(), seed.end());
     const testing::ProgramResult r = testing::runProgram(arguments, folder);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    const std::string state = testing::readFile(folder.file("demo.json"));
+    std::string state = testing::readFile(folder.file("demo.json"));
     EXPECT_NE(state.find("\"demoMode\": 1,"), std::string::npos) << "no demonstration game at 90 s";
     return state;
 }

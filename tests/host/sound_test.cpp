@@ -80,8 +80,9 @@ TEST(ToneRenderer, StartsAndStopsWithAShortFadeAndNoLongerThanItsTone) {
     const double a = ToneRenderer::kAmplitude;
     const int ramp = kRate / 1000;
     for (int k = 0; k < ramp; ++k) {
-        EXPECT_LE(std::abs(s[start + k]), a * (k + 1) / ramp + a * 0.05) << k;
-        EXPECT_LE(std::abs(s[end + k]), a * (ramp - k) / ramp + a * 0.05) << k;
+        const auto after = static_cast<std::size_t>(k);
+        EXPECT_LE(std::abs(s[start + after]), a * (k + 1) / ramp + a * 0.05) << k;
+        EXPECT_LE(std::abs(s[end + after]), a * (ramp - k) / ramp + a * 0.05) << k;
     }
     int peak = 0;
     for (std::size_t i = start + kRate / 500; i < end; ++i) peak = std::max(peak, std::abs(int{s[i]}));

@@ -221,8 +221,8 @@ TEST(Autopilot, NearAnEdgeItDriftsBackAndShootsOnlyWhenItDidNotMove) {
             shots += shot;
             EXPECT_EQ(g.wanderCount, 0) << "the edge rule leaves the wander count alone";
         }
-        EXPECT_NEAR(moves, polls / 4, 40) << "baseX " << edge.baseX;
-        EXPECT_NEAR(shots, (polls - moves) / 3, 40) << "baseX " << edge.baseX;
+        EXPECT_NEAR(moves, polls / 4.0, 40) << "baseX " << edge.baseX;
+        EXPECT_NEAR(shots, (polls - moves) / 3.0, 40) << "baseX " << edge.baseX;
     }
 }
 

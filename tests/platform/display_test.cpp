@@ -28,7 +28,7 @@ protected:
 
 Image makeImage(VideoMode mode, int w, int h, int seed) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w * h));
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>((i * 7 + seed) % 16);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>((i * 7 + static_cast<std::size_t>(seed)) % 16);
     Image image("test", 200);
     image.assign(mode, w, h, pixels.data());
     return image;

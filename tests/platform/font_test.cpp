@@ -15,9 +15,15 @@ namespace {
 
 constexpr int kWidth = 8;
 
+// An element by the signed index the loops count with.
+template <typename Table>
+const auto& at(const Table& table, int i) {
+    return table[static_cast<std::size_t>(i)];
+}
+
 template <std::size_t H>
 bool pixel(const std::array<std::uint8_t, H>& g, int x, int y) {
-    return (g[y] >> (7 - x)) & 1;
+    return (at(g, y) >> (7 - x)) & 1;
 }
 
 // The glyph as rows of '#' and '.', so a failure shows the shape.
@@ -46,27 +52,30 @@ std::ostream& operator<<(std::ostream& os, const Edges& e) {
 // edges each stroke touches.
 template <std::size_t H>
 std::vector<Edges> strokes(const std::array<std::uint8_t, H>& g) {
-    constexpr int h = static_cast<int>(H);
-    std::array<std::array<bool, kWidth>, H> seen{};
+    constexpr int kRows = static_cast<int>(H);
+    std::array<std::array<bool, kWidth>, H> seenCells{};
+    auto seen = [&](int x, int y) -> bool& {
+        return seenCells[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+    };
     std::vector<Edges> result;
-    for (int sy = 0; sy < h; ++sy) {
+    for (int sy = 0; sy < kRows; ++sy) {
         for (int sx = 0; sx < kWidth; ++sx) {
-            if (!pixel(g, sx, sy) || seen[sy][sx]) continue;
+            if (!pixel(g, sx, sy) || seen(sx, sy)) continue;
             Edges e;
             std::vector<std::pair<int, int>> todo{{sx, sy}};
-            seen[sy][sx] = true;
+            seen(sx, sy) = true;
             while (!todo.empty()) {
                 auto [x, y] = todo.back();
                 todo.pop_back();
                 e.top |= y == 0;
-                e.bottom |= y == h - 1;
+                e.bottom |= y == kRows - 1;
                 e.left |= x == 0;
                 e.right |= x == kWidth - 1;
                 const std::pair<int, int> next[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
                 for (auto [nx, ny] : next) {
-                    if (nx < 0 || nx >= kWidth || ny < 0 || ny >= h) continue;
-                    if (!pixel(g, nx, ny) || seen[ny][nx]) continue;
-                    seen[ny][nx] = true;
+                    if (nx < 0 || nx >= kWidth || ny < 0 || ny >= kRows) continue;
+                    if (!pixel(g, nx, ny) || seen(nx, ny)) continue;
+                    seen(nx, ny) = true;
                     todo.push_back({nx, ny});
                 }
             }
@@ -116,8 +125,8 @@ const LineCase kLineCases[] = {
 template <std::size_t H>
 void checkLineStrokes(const std::array<std::array<std::uint8_t, H>, 256>& font) {
     for (const auto& c : kLineCases) {
-        SCOPED_TRACE(std::to_string(c.code) + " " + c.name + art(font[c.code]));
-        auto found = strokes(font[c.code]);
+        SCOPED_TRACE(std::to_string(c.code) + " " + c.name + art(at(font, c.code)));
+        auto found = strokes(at(font, c.code));
         ASSERT_EQ(found.size(), static_cast<std::size_t>(c.strokeCount));
         for (const auto& e : found) EXPECT_EQ(e, c.edges);
     }
@@ -131,19 +140,19 @@ TEST(Font8x16, LineCharactersAreStrokesReachingTheRightEdges) { checkLineStrokes
 // the facing edge. The double horizontal and vertical pieces are the rulers.
 template <std::size_t H>
 void checkSeams(const std::array<std::array<std::uint8_t, H>, 256>& font) {
-    constexpr int h = static_cast<int>(H);
+    constexpr int kRows = static_cast<int>(H);
     const auto& horiz = font[205];
     const auto& vert = font[186];
     for (const auto& c : kLineCases) {
         if (c.strokeCount != 2) continue;
-        const auto& g = font[c.code];
+        const auto& g = at(font, c.code);
         SCOPED_TRACE(std::to_string(c.code) + " " + c.name + art(g));
-        for (int y = 0; y < h; ++y) {
+        for (int y = 0; y < kRows; ++y) {
             EXPECT_EQ(pixel(g, 0, y), c.edges.left && pixel(horiz, kWidth - 1, y)) << "left edge, row " << y;
             EXPECT_EQ(pixel(g, kWidth - 1, y), c.edges.right && pixel(horiz, 0, y)) << "right edge, row " << y;
         }
-        EXPECT_EQ(g[0], c.edges.top ? vert[h - 1] : 0) << "top row";
-        EXPECT_EQ(g[h - 1], c.edges.bottom ? vert[0] : 0) << "bottom row";
+        EXPECT_EQ(g[0], c.edges.top ? at(vert, kRows - 1) : 0) << "top row";
+        EXPECT_EQ(at(g, kRows - 1), c.edges.bottom ? vert[0] : 0) << "bottom row";
     }
 }
 
@@ -152,18 +161,18 @@ TEST(Font8x16, DoubleLinePiecesJoinSeamlessly) { checkSeams(kGlyphs8x16); }
 
 template <std::size_t H>
 void checkHorizontals(const std::array<std::array<std::uint8_t, H>, 256>& font) {
-    constexpr int h = static_cast<int>(H);
+    constexpr int kRows = static_cast<int>(H);
     const auto& dbl = font[205];
     SCOPED_TRACE(art(dbl));
     EXPECT_EQ(countRows(dbl, 0xFF), 2);
-    EXPECT_EQ(countRows(dbl, 0x00), h - 2);
+    EXPECT_EQ(countRows(dbl, 0x00), kRows - 2);
     // Two lines, not one thick bar.
-    for (int y = 1; y < h; ++y) EXPECT_FALSE(dbl[y] == 0xFF && dbl[y - 1] == 0xFF) << "row " << y;
+    for (int y = 1; y < kRows; ++y) EXPECT_FALSE(at(dbl, y) == 0xFF && at(dbl, y - 1) == 0xFF) << "row " << y;
 
     const auto& single = font[196];
     SCOPED_TRACE(art(single));
     EXPECT_EQ(countRows(single, 0xFF), 1);
-    EXPECT_EQ(countRows(single, 0x00), h - 1);
+    EXPECT_EQ(countRows(single, 0x00), kRows - 1);
 }
 
 TEST(Font8x8, HorizontalLinesAreFullWidthRowsAndNothingElse) { checkHorizontals(kGlyphs8x8); }
@@ -188,8 +197,8 @@ TEST(Font8x16, DoubleVerticalIsTwoStrokesFromTopToBottom) { checkDoubleVertical(
 
 TEST(Font, SpaceAndNulAreBlankAndFullBlockIsSolid) {
     for (int code : {0, int{' '}}) {
-        EXPECT_EQ(kGlyphs8x8[code], Glyph8x8{}) << code << art(kGlyphs8x8[code]);
-        EXPECT_EQ(kGlyphs8x16[code], Glyph8x16{}) << code << art(kGlyphs8x16[code]);
+        EXPECT_EQ(at(kGlyphs8x8, code), Glyph8x8{}) << code << art(at(kGlyphs8x8, code));
+        EXPECT_EQ(at(kGlyphs8x16, code), Glyph8x16{}) << code << art(at(kGlyphs8x16, code));
     }
     EXPECT_EQ(countRows(kGlyphs8x8[219], 0xFF), 8) << art(kGlyphs8x8[219]);
     EXPECT_EQ(countRows(kGlyphs8x16[219], 0xFF), 16) << art(kGlyphs8x16[219]);

@@ -17,6 +17,7 @@ std::vector<float> drawsAfterRestart(std::uint64_t seed, bool varies) {
     Pc pc(PcSetup{.seed = seed, .seedVariesGames = varies});
     pc.random.reseedRandom(43200.0f);
     std::vector<float> draws;
+    draws.reserve(8);
     for (int i = 0; i < 8; ++i) draws.push_back(pc.random.randomUnit());
     return draws;
 }

@@ -120,7 +120,7 @@ TEST(AttractScreen, TextsPicturesAndColoursInEachAdapter) {
     for (const Colours& c : cases) {
         AttractRun a(c.adapter);
         a.g.highScore = 1500;
-        a.script.key(ms(2000), scan::Esc);
+        a.script.key(ms(2000), scan::kEsc);
         bool looked = false;
         a.onFrame = [&](const Display& d) {
             if (looked || a.pc.clock.now() < a.script.at(ms(1000))) return;
@@ -164,7 +164,7 @@ TEST(AttractScreen, TextsPicturesAndColoursInEachAdapter) {
 TEST(AttractScreen, NoHighScoreIsWrittenWhileItIsZero) {
     AttractRun a;
     a.g.highScore = 0;
-    a.script.key(ms(2000), scan::Esc);
+    a.script.key(ms(2000), scan::kEsc);
     bool blank = false;
     a.onFrame = [&](const Display& d) {
         if (a.pc.clock.now() < a.script.at(ms(1000))) return;
@@ -279,8 +279,8 @@ TEST(AttractScreen, OneTwoOrAClickStartsARealGameAtOnce) {
         int players;
     };
     const Case cases[] = {
-        {"1", [](Script& s) { s.key(ms(11'000), scan::One); }, 1},
-        {"2", [](Script& s) { s.key(ms(11'000), scan::Two); }, 2},
+        {"1", [](Script& s) { s.key(ms(11'000), scan::kOne); }, 1},
+        {"2", [](Script& s) { s.key(ms(11'000), scan::kTwo); }, 2},
         {"left click", [](Script& s) { s.click(ms(11'000), Mouse::kLeft); }, 1},
         {"right click", [](Script& s) { s.click(ms(11'000), Mouse::kRight); }, 2},
     };
@@ -320,13 +320,13 @@ TEST(AttractScreen, OneTwoOrAClickStartsARealGameAtOnce) {
 TEST(AttractScreen, BothButtonsTogetherAreNoChoice) {
     AttractRun a;
     a.script.click(ms(3000), Mouse::kLeft | Mouse::kRight);
-    a.script.key(ms(4000), scan::Esc);
+    a.script.key(ms(4000), scan::kEsc);
     EXPECT_FALSE(a.run());
 }
 
 TEST(AttractScreen, EscDuringTheSceneClearsTheScreenAndEndsTheProgram) {
     AttractRun a;
-    a.script.key(ms(25'000), scan::Esc);  // while the letter is dragged away
+    a.script.key(ms(25'000), scan::kEsc);  // while the letter is dragged away
     EXPECT_FALSE(a.run());
     EXPECT_LT(a.secondsSinceStart(), 25.2);
     for (int y = 0; y < Display::kHeight; ++y) {
@@ -339,7 +339,7 @@ TEST(AttractScreen, EscDuringTheSceneClearsTheScreenAndEndsTheProgram) {
 TEST(AttractScreen, KeysArriveAsTextEvenAfterARealGame) {
     AttractRun a;
     installKeyRoutine(a.g);
-    a.script.key(ms(3000), scan::Esc);
+    a.script.key(ms(3000), scan::kEsc);
     EXPECT_FALSE(a.run());
 }
 
@@ -354,10 +354,10 @@ TEST(AttractScreen, BCyclesTheBackgroundInEachAdapter) {
         for (int press = 0; press < 17; ++press) {
             Script now(a.pc);
             if (c.shifted) {
-                now.keyWith(0, scan::LeftShift, scan::B);
+                now.keyWith(0, scan::kLeftShift, scan::kB);
                 a.pc.waitSeconds(0.1f);
             } else {
-                now.key(0, scan::B);
+                now.key(0, scan::kB);
             }
             pollAttractInput(a.g);
             EXPECT_EQ(a.g.startRequested, 0);
@@ -376,7 +376,7 @@ TEST(AttractScreen, BCyclesTheBackgroundInEachAdapter) {
 TEST(AttractScreen, OtherKeysAreTakenAndIgnored) {
     AttractRun a;
     const std::uint64_t version = a.pc.display.version();
-    for (std::uint8_t code : {scan::X, scan::S, scan::Space, scan::F1, scan::Enter}) {
+    for (std::uint8_t code : {scan::kX, scan::kS, scan::kSpace, scan::kF1, scan::kEnter}) {
         Script now(a.pc);
         now.key(0, code);
         pollAttractInput(a.g);

@@ -88,7 +88,7 @@ Display::TextPage expectedTitleScreen() {
 TEST(TitleScreen, ShowsTheBoxedTitleVersionInstructionsAndPrompt) {
     TitleRun run;
     run.snapshotAt(ms(900));
-    run.script.key(ms(1000), scan::Space);
+    run.script.key(ms(1000), scan::kSpace);
     ASSERT_TRUE(run.show());
     ASSERT_TRUE(run.snapshot);
     const Display::TextPage expected = expectedTitleScreen();
@@ -107,9 +107,9 @@ TEST(TitleScreen, AnyKeyOrClickAppliesTheConfigurationAndSetsTheGraphicsMode) {
         std::function<void(Script&)> input;
     };
     const Case cases[] = {
-        {"space", [](Script& s) { s.key(ms(1000), scan::Space); }},
-        {"a function key", [](Script& s) { s.key(ms(1000), scan::F1); }},
-        {"1", [](Script& s) { s.key(ms(1000), scan::One); }},
+        {"space", [](Script& s) { s.key(ms(1000), scan::kSpace); }},
+        {"a function key", [](Script& s) { s.key(ms(1000), scan::kF1); }},
+        {"1", [](Script& s) { s.key(ms(1000), scan::kOne); }},
         {"a left click", [](Script& s) { s.click(ms(1000), Mouse::kLeft); }},
         {"a right click", [](Script& s) { s.click(ms(1000), Mouse::kRight); }},
     };
@@ -141,7 +141,7 @@ TEST(TitleScreen, AClickEndsTheWaitOnlyOnceReleasedAndBothButtonsDoNot) {
 
 TEST(TitleScreen, EscEndsTheProgramOnAClearedTextScreen) {
     TitleRun run;
-    run.script.key(ms(1000), scan::Esc);
+    run.script.key(ms(1000), scan::kEsc);
     EXPECT_FALSE(run.show());
     const Display& d = run.pc.display;
     EXPECT_EQ(d.mode(), VideoMode::TextMode) << "no graphics mode is ever set";
@@ -155,9 +155,9 @@ TEST(TitleScreen, EscEndsTheProgramOnAClearedTextScreen) {
 
 TEST(TitleScreen, KeysPressedWhileTheScreenIsWrittenDoNotEndTheWait) {
     TitleRun run;
-    run.script.key(ms(1), scan::Space);
-    run.script.key(ms(20), scan::X);
-    run.script.key(ms(1500), scan::Esc);
+    run.script.key(ms(1), scan::kSpace);
+    run.script.key(ms(20), scan::kX);
+    run.script.key(ms(1500), scan::kEsc);
     EXPECT_FALSE(run.show()) << "only the ESC pressed after the screen was up counts";
 }
 
@@ -171,14 +171,14 @@ TEST(TitleScreen, SOpensTheMenuAndTheChoiceIsApplied) {
         run.g.storePath = path;
         loadHighScore(run.g);
         if (shifted) {
-            run.script.keyWith(ms(1000), scan::LeftShift, scan::S);
+            run.script.keyWith(ms(1000), scan::kLeftShift, scan::kS);
         } else {
-            run.script.key(ms(1000), scan::S);
+            run.script.key(ms(1000), scan::kS);
         }
-        for (int i = 0; i < 4; ++i) run.script.key(ms(1200) + ms(100) * i, scan::Down);
-        run.script.key(ms(1700), scan::Enter);   // line 5: EGA, medium
+        for (int i = 0; i < 4; ++i) run.script.key(ms(1200) + ms(100) * i, scan::kDown);
+        run.script.key(ms(1700), scan::kEnter);   // line 5: EGA, medium
         run.snapshotAt(ms(1900));
-        run.script.key(ms(2000), scan::Space);
+        run.script.key(ms(2000), scan::kSpace);
         ASSERT_TRUE(run.show()) << shifted;
         ASSERT_TRUE(run.snapshot);
         EXPECT_TRUE(testing::samePage(*run.snapshot, expectedTitleScreen()))
@@ -192,9 +192,9 @@ TEST(TitleScreen, SOpensTheMenuAndTheChoiceIsApplied) {
 
 TEST(TitleScreen, WithoutAStoredConfigurationTheMenuComesFirst) {
     TitleRun run(false);
-    run.script.key(ms(1000), scan::Up);     // line 9: VGA, fast
-    run.script.key(ms(1100), scan::Enter);
-    run.script.key(ms(1500), scan::Space);
+    run.script.key(ms(1000), scan::kUp);     // line 9: VGA, fast
+    run.script.key(ms(1100), scan::kEnter);
+    run.script.key(ms(1500), scan::kSpace);
     ASSERT_TRUE(run.show());
     EXPECT_EQ(run.pc.display.mode(), VideoMode::Mode256);
     EXPECT_EQ(run.g.baseStep, 3);
@@ -204,7 +204,7 @@ TEST(TitleScreen, WithoutAStoredConfigurationTheMenuComesFirst) {
 TEST(TitleScreen, CgaSelectsBlackBackgroundAndPaletteZero) {
     TitleRun run;
     run.g.hardwareOverride.adapter = 0;
-    run.script.key(ms(1000), scan::Space);
+    run.script.key(ms(1000), scan::kSpace);
     ASSERT_TRUE(run.show());
     EXPECT_EQ(run.pc.display.mode(), VideoMode::Mode4);
     EXPECT_EQ(run.pc.display.paletteSet(), 0);
@@ -216,9 +216,9 @@ TEST(TitleScreen, CgaSelectsBlackBackgroundAndPaletteZero) {
 // player picked, not a mix of the two.
 TEST(TitleScreen, AMenuChoiceReplacesTheRunsOwnConfiguration) {
     TitleRun run;
-    run.script.key(ms(1000), scan::S);
-    run.script.key(ms(1200), scan::Enter);  // CGA, slow
-    run.script.key(ms(1500), scan::Space);
+    run.script.key(ms(1000), scan::kS);
+    run.script.key(ms(1200), scan::kEnter);  // CGA, slow
+    run.script.key(ms(1500), scan::kSpace);
     ASSERT_TRUE(run.show());
     EXPECT_EQ(run.pc.display.mode(), VideoMode::Mode4);
     EXPECT_EQ(run.g.adapter, 0);
@@ -232,9 +232,9 @@ TEST(TitleScreen, AMenuChoiceReplacesTheRunsOwnConfiguration) {
 TEST(TitleScreen, TheMenuAskedForASpeedDecidesTheAdapterToo) {
     TitleRun run(false);
     run.g.hardwareOverride.adapter = 1;  // EGA given, no speed
-    run.script.key(ms(1000), scan::Up);     // the bar wraps to line 9: VGA, fast
-    run.script.key(ms(1100), scan::Enter);
-    run.script.key(ms(1500), scan::Space);
+    run.script.key(ms(1000), scan::kUp);     // the bar wraps to line 9: VGA, fast
+    run.script.key(ms(1100), scan::kEnter);
+    run.script.key(ms(1500), scan::kSpace);
     ASSERT_TRUE(run.show());
     EXPECT_EQ(run.pc.display.mode(), VideoMode::Mode256);
     EXPECT_EQ(run.g.speedLetter, "f");

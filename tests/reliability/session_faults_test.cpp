@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -364,7 +365,7 @@ TEST(KeyFlood, EveryEventIsDeliveredAndTheHeapDoesNotGrow) {
         const double seconds = std::stod(line.substr(timeAt + 4));
         if (seconds < 4) continue;  // the flood's, not the start of the game
         ++keys;
-        const auto ns = static_cast<std::int64_t>(seconds * 1e9 + 0.5);
+        const std::int64_t ns = std::llround(seconds * 1e9);
         if (ns < previous) inOrder = false;
         previous = ns;
     }

@@ -30,6 +30,7 @@ using testing::StoreMessages;
 using testing::storeWith;
 using testing::TempFolder;
 using testing::writeBytes;
+using namespace std::string_literals;
 
 // One run of the game as far as the store is concerned.
 struct GameCopy {
@@ -40,8 +41,8 @@ struct GameCopy {
     }
     // loadConfig with the menu's line `line` chosen if the menu comes up.
     void loadConfigChoosing(int line) {
-        for (int i = 1; i < line; ++i) script.key(ms(100) + ms(50) * i, testing::scan::Down);
-        script.key(ms(100) + ms(50) * line, testing::scan::Enter);
+        for (int i = 1; i < line; ++i) script.key(ms(100) + ms(50) * i, testing::scan::kDown);
+        script.key(ms(100) + ms(50) * line, testing::scan::kEnter);
         loadConfig(g);
     }
     Pc pc;
@@ -76,8 +77,8 @@ TEST_F(StoreFaults, HighScoreFieldsOutOfRangeOrGarbageReadSafely) {
         {"-1e999", -99'999},
         {"   NaN", 0},
         {"   inf", 0},
-        {std::string("\0\x01\xff\x80\x7f\n", 6), 0},
-        {std::string(" 1\0" "2 ", 6), 1},  // the number ends at the NUL
+        {"\0\x01\xff\x80\x7f\n"s, 0},
+        {" 1\0" "2 \0"s, 1},  // the number ends at the NUL
     };
     for (const Case& c : cases) {
         writeBytes(path, storeOf(c.field));
@@ -99,7 +100,7 @@ TEST_F(StoreFaults, HighScoreFieldsOutOfRangeOrGarbageReadSafely) {
 TEST_F(StoreFaults, GarbageInTheConfigurationBringsTheMenuAndIsMended) {
     const std::string cases[] = {
         std::string(19, '\0'),
-        std::string("\xff\xfe\x00\x01garbage\x1b[2J\x00\x00\x00", 19),
+        "\xff\xfe\x00\x01garbage\x1b[2J\x00\x00\x00\x00"s,
         std::string(16, ' ') + " 3m",  // adapter 3
         std::string(16, ' ') + "99f",
         std::string(16, ' ') + "-2s",
@@ -165,7 +166,7 @@ TEST_F(StoreFaults, ATruncatedStore) {
 // with one line on stderr, and never writes what is not its own.
 TEST_F(StoreFaults, UnusableStoresAtStartUp) {
     std::filesystem::create_directory(folder.path("dir.sav"));
-    writeBytes(folder.path("foreign.sav"), "MZ\x90\x00 not ours at all");
+    writeBytes(folder.path("foreign.sav"), "MZ\x90\x00 not ours at all"s);
     struct Case {
         std::string store;
         int found;        // programFileFound after start-up

@@ -9,6 +9,16 @@
 namespace glorpak {
 namespace {
 
+// An element by the signed index the loops and the taps count with.
+template <typename T>
+T& at(std::vector<T>& v, int i) {
+    return v[static_cast<std::size_t>(i)];
+}
+template <typename T>
+const T& at(const std::vector<T>& v, int i) {
+    return v[static_cast<std::size_t>(i)];
+}
+
 constexpr Size kGraphics{320, 200};
 constexpr Size kText{640, 400};
 
@@ -57,7 +67,7 @@ using Tap = CrispScaler::Tap;
 
 TEST(CrispScaler, AWholeNumberOfTimesIsPlainNearestNeighbour) {
     const std::vector<Tap> taps = CrispScaler::taps(320, 960, 3);
-    for (int x = 0; x < 960; ++x) ASSERT_EQ(taps[x], (Tap{x / 3, x / 3, 0})) << x;
+    for (int x = 0; x < 960; ++x) ASSERT_EQ(at(taps, x), (Tap{x / 3, x / 3, 0})) << x;
 }
 
 TEST(CrispScaler, BlendsOnlyWhereAnOutputPixelStraddlesTwoPicturePixels) {
@@ -69,20 +79,20 @@ TEST(CrispScaler, BlendsOnlyWhereAnOutputPixelStraddlesTwoPicturePixels) {
     const std::vector<Tap> rows = CrispScaler::taps(200, 720, 4);
     std::vector<int> solid(200, 0), blends(200, 0);
     for (int y = 0; y < 720; ++y) {
-        const Tap& t = rows[y];
+        const Tap& t = at(rows, y);
         if (t.weight == 0) {
-            ++solid[t.first];
+            ++at(solid, t.first);
         } else {
             EXPECT_EQ(t.second, t.first + 1) << y;
-            ++blends[t.first];
+            ++at(blends, t.first);
         }
         // The picture row under the output row's centre is always one it shows.
         const int under = static_cast<int>((y + 0.5) / 3.6);
         EXPECT_TRUE(t.first == under || t.second == under) << y;
     }
     for (int r = 0; r < 200; ++r) {
-        EXPECT_GE(solid[r], 2) << r;
-        EXPECT_LE(blends[r], 1) << r;
+        EXPECT_GE(at(solid, r), 2) << r;
+        EXPECT_LE(at(blends, r), 1) << r;
     }
     EXPECT_EQ(rows.front(), (Tap{0, 0, 0}));
     EXPECT_EQ(rows.back(), (Tap{199, 199, 0}));

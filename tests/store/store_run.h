@@ -29,8 +29,8 @@ struct StoreRun {
     }
     // loadConfig with the menu's line `line` chosen if the menu comes up.
     void loadConfigChoosing(int line) {
-        for (int i = 1; i < line; ++i) script.key(ms(100) + ms(50) * i, scan::Down);
-        script.key(ms(100) + ms(50) * line, scan::Enter);
+        for (int i = 1; i < line; ++i) script.key(ms(100) + ms(50) * i, scan::kDown);
+        script.key(ms(100) + ms(50) * line, scan::kEnter);
         loadConfig(g);
     }
     // A game over that scored `score`: as in the game, the run's high score

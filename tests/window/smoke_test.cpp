@@ -153,7 +153,7 @@ TEST(WindowSmoke, OpensShowsTheTitleScreenAndEndsOnEscape) {
 
     testing::VirtualScreen screen(kScreenWidth, kScreenHeight);
     ASSERT_FALSE(screen.display().empty()) << screen.problem();
-    const std::string display = screen.display();
+    const std::string& display = screen.display();
 
     // The frame log, asked for in the environment as the bench asks for it.
     const fs::path frameLog = dir / "frames.log";
@@ -222,7 +222,7 @@ TEST(WindowSmoke, FullScreenKeepsTheShapeAndAltEnterLeavesIt) {
     fs::create_directories(dir);
     testing::VirtualScreen screen(kWidth, kHeight);
     ASSERT_FALSE(screen.display().empty()) << screen.problem();
-    const std::string display = screen.display();
+    const std::string& display = screen.display();
     const std::string x = "DISPLAY=" + display + " ";
     Child manager({"openbox", "--sm-disable"}, {"DISPLAY=" + display, "HOME=" + dir.string()});
     ASSERT_TRUE(manager.started());
@@ -240,7 +240,7 @@ TEST(WindowSmoke, FullScreenKeepsTheShapeAndAltEnterLeavesIt) {
 
     // The title screen's blue paper reaches every edge of the 4:3 picture.
     const auto colorAt = [](const std::vector<unsigned char>& rgb, int px, int py) {
-        const std::size_t at = (static_cast<std::size_t>(py) * kWidth + px) * 3;
+        const auto at = static_cast<std::size_t>((py * kWidth + px) * 3);
         return rgb[at] << 16 | rgb[at + 1] << 8 | rgb[at + 2];
     };
     constexpr int kPaper = 0x0000AA, kBar = 0x000000;
