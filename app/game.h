@@ -8,6 +8,7 @@
 #include "platform/image.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
+#include "present/layout.h"
 
 namespace glorpak {
 
@@ -29,6 +30,7 @@ struct Table : std::array<T, N> {
 constexpr int kColumns = 11;
 constexpr int kRows = 5;
 constexpr int kInvaders = kColumns * kRows;  // a wave
+constexpr int kMysteryValues = 4;  // the MysteryShip's point values, 1..4
 constexpr int kTitleColor = 14;  // the attract screen's title, in Mode16 and Mode256
 
 // The current player's invader grid. Tables are indexed from 1 (column 1..11,
@@ -89,29 +91,37 @@ struct AdapterColors {
     bool operator==(const AdapterColors&) const = default;
 };
 
-// The image slots, with their capacities in words of the packed format.
+// The image slots' capacities, in words of the packed format.
+constexpr int kInvaderWords = 61;  // also the blank that erases an invader
+constexpr int kBaseWords = 136, kShieldWords = 181, kMysteryWords = 141;
+constexpr int kSmallImageWords = 31;  // the missile, a bomb, the title's letter
+constexpr int kBlastWords = 101;
+
+// The image slots, with their capacities.
 struct ImageSlots {
-    Image Invader10A{"Invader10A", 61}, Invader10B{"Invader10B", 61};
-    Image Invader20A{"Invader20A", 61}, Invader20B{"Invader20B", 61};
-    Image Invader30A{"Invader30A", 61}, Invader30B{"Invader30B", 61};
-    Image BaseImage{"BaseImage", 136};
-    Image ShieldImage{"ShieldImage", 181};
-    Image MysteryImage{"MysteryImage", 141};
-    Image TurnedLetterImage{"TurnedLetterImage", 31};
-    Image ShotImage{"ShotImage", 31};
-    Image BombImage{"BombImage", 31};
-    Image InvaderBlastImage{"InvaderBlastImage", 101};
-    Image ImpactImage{"ImpactImage", 101};
-    Image BlankImage{"BlankImage", 61};
-    Image TitleLetterSave{"TitleLetterSave", 31};
+    using ShieldSlots = Table<Image, layout::kShieldCount + 1>;
+
+    Image Invader10A{"Invader10A", kInvaderWords}, Invader10B{"Invader10B", kInvaderWords};
+    Image Invader20A{"Invader20A", kInvaderWords}, Invader20B{"Invader20B", kInvaderWords};
+    Image Invader30A{"Invader30A", kInvaderWords}, Invader30B{"Invader30B", kInvaderWords};
+    Image BaseImage{"BaseImage", kBaseWords};
+    Image ShieldImage{"ShieldImage", kShieldWords};
+    Image MysteryImage{"MysteryImage", kMysteryWords};
+    Image TurnedLetterImage{"TurnedLetterImage", kSmallImageWords};
+    Image ShotImage{"ShotImage", kSmallImageWords};
+    Image BombImage{"BombImage", kSmallImageWords};
+    Image InvaderBlastImage{"InvaderBlastImage", kBlastWords};
+    Image ImpactImage{"ImpactImage", kBlastWords};
+    Image BlankImage{"BlankImage", kInvaderWords};
+    Image TitleLetterSave{"TitleLetterSave", kSmallImageWords};
     // playerShields[player][shield], players 1..2, shields 1..4.
-    Table<Table<Image, 5>, 3> playerShields{{
-        Table<Image, 5>{Image{"unused", 0}, Image{"unused", 0}, Image{"unused", 0}, Image{"unused", 0},
-                        Image{"unused", 0}},
-        Table<Image, 5>{Image{"unused", 0}, Image{"Player1Shield1", 181}, Image{"Player1Shield2", 181},
-                        Image{"Player1Shield3", 181}, Image{"Player1Shield4", 181}},
-        Table<Image, 5>{Image{"unused", 0}, Image{"Player2Shield1", 181}, Image{"Player2Shield2", 181},
-                        Image{"Player2Shield3", 181}, Image{"Player2Shield4", 181}},
+    Table<ShieldSlots, 3> playerShields{{
+        ShieldSlots{Image{"unused", 0}, Image{"unused", 0}, Image{"unused", 0}, Image{"unused", 0},
+                    Image{"unused", 0}},
+        ShieldSlots{Image{"unused", 0}, Image{"Player1Shield1", kShieldWords}, Image{"Player1Shield2", kShieldWords},
+                    Image{"Player1Shield3", kShieldWords}, Image{"Player1Shield4", kShieldWords}},
+        ShieldSlots{Image{"unused", 0}, Image{"Player2Shield1", kShieldWords}, Image{"Player2Shield2", kShieldWords},
+                    Image{"Player2Shield3", kShieldWords}, Image{"Player2Shield4", kShieldWords}},
     }};
 };
 
@@ -143,7 +153,7 @@ struct Game {
 
     // Constant tables.
     Table<i16, kRows + 1> rowPoints{};      // rows 1..5
-    Table<i16, 5> mysteryPoints{};          // entries 1..4
+    Table<i16, kMysteryValues + 1> mysteryPoints{};  // entries 1..4
     std::string escapeKey;
     i16 initialLives = 0;
 

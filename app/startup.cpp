@@ -11,9 +11,18 @@
 
 namespace glorpak {
 
+namespace {
+
+// An invader's points by its row (the top row first), and the MysteryShip's
+// four values; index 0 is unused.
+constexpr Table<i16, kRows + 1> kRowPoints{0, 30, 20, 20, 10, 10};
+constexpr Table<i16, kMysteryValues + 1> kMysteryPoints{0, 50, 100, 150, 125};
+
+}  // namespace
+
 void fillConstantTables(Game& g) {
-    g.rowPoints = {0, 30, 20, 20, 10, 10};
-    g.mysteryPoints = {0, 50, 100, 150, 125};
+    g.rowPoints = kRowPoints;
+    g.mysteryPoints = kMysteryPoints;
     g.escapeKey = std::string(1, '\x1b');
     g.initialLives = 3;
 }

@@ -37,7 +37,7 @@ struct PaceGame : Rig {
         resetMouse(g);
         const i16 bombsPerStep = g.bombsPerStep;
         testing::play::startGame(g, 1);
-        g.bombsPerStep = bombs ? bombsPerStep : 0;
+        g.bombsPerStep = bombs ? bombsPerStep : i16{0};
     }
 };
 

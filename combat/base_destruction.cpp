@@ -11,6 +11,7 @@
 #include "flow/score_display.h"
 #include "flow/waves.h"
 #include "present/layout.h"
+#include "present/tone_sweep.h"
 
 namespace glorpak {
 
@@ -19,6 +20,26 @@ namespace {
 using layout::kBaseLine;
 constexpr int kFrames = 40;
 constexpr int kIdleInsteadOfTone = 500;  // the same idle unit as the march's delay
+
+// The Base is eaten away: its top four rows up to x + 10 cut out, then three
+// growing rings of black at its two ends and its middle, with a falling burst.
+constexpr int kCutRight = 10, kCutRows = 4;
+struct Crater {
+    int dx;  // from the Base's left edge
+    int dy;  // below the Base line
+};
+constexpr Crater kCraters[] = {{0, 4}, {12, 4}, {6, 3}};
+constexpr int kCraterRadius = 3;
+constexpr ToneSweep kBurst{2000, 800, 50, 0.1f};
+
+// The debris flickers with a falling tone, 5 Hz lower on every pass; the
+// second group's tone is 100 Hz below the first's.
+constexpr int kDebrisTone = 600, kDebrisToneStep = 5, kSecondGroupBelow = 100;
+constexpr float kDebrisToneTicks = 0.1f;
+
+// At the end the Base's cell and its debris are cleared, and play waits.
+constexpr int kWreckWidth = 15, kWreckHeight = 10;
+constexpr float kAfterSeconds = 0.3f;
 
 // One debris pixel: x offset from the Base's left edge (plus the jitter), its
 // y, and whether the jitter also moves it down.
@@ -78,35 +99,31 @@ void explodeBase(Game& g) {
     Display& d = g.pc.display;
     const int x = g.baseX;
 
-    d.fillBox(x, kBaseLine, x + 10, kBaseLine + 3, 0);  // the top four rows cut away
-    for (int radius = 1; radius <= 3; ++radius) {
-        d.drawCircle(x, kBaseLine + 4, radius, 0);
-        d.drawCircle(x + 12, kBaseLine + 4, radius, 0);
-        d.drawCircle(x + 6, kBaseLine + 3, radius, 0);
+    d.fillBox(x, kBaseLine, x + kCutRight, kBaseLine + kCutRows - 1, 0);
+    for (int radius = 1; radius <= kCraterRadius; ++radius) {
+        for (const Crater& c : kCraters) d.drawCircle(x + c.dx, kBaseLine + c.dy, radius, 0);
     }
-    if (g.soundOn == 1) {
-        for (int f = 2000; f >= 800; f -= 50) g.pc.speaker.sound(f, 0.1f);
-    }
+    if (g.soundOn == 1) playSweep(g.pc.speaker, kBurst);
 
-    i16 tone = 600;
+    i16 tone = kDebrisTone;
     for (int frame = 0; frame < kFrames; ++frame) {
         g.debrisJitter = static_cast<i16>(1 - g.debrisJitter);
         const int j = g.debrisJitter;
         for (const float colourFactor : {1.0f, 0.0f}) {  // draw, then erase
-            tone = static_cast<i16>(tone - 5);
+            tone = static_cast<i16>(tone - kDebrisToneStep);
             plotDebris(g, kFirstGroup, x, j, colourFactor);
             if (g.soundOn == 1) {
-                g.pc.speaker.sound(tone, 0.1f);
+                g.pc.speaker.sound(tone, kDebrisToneTicks);
             } else {
                 g.pc.idle(kIdleInsteadOfTone);
             }
             plotDebris(g, kSecondGroup, x, j, colourFactor);
-            if (g.soundOn == 1) g.pc.speaker.sound(tone - 100, 0.1f);
+            if (g.soundOn == 1) g.pc.speaker.sound(tone - kSecondGroupBelow, kDebrisToneTicks);
         }
     }
 
-    d.fillBox(x, kBaseLine, x + 14, kBaseLine + 9, 0);  // what is left of the Base and its debris
-    g.pc.waitSeconds(0.3f);
+    d.fillBox(x, kBaseLine, x + kWreckWidth - 1, kBaseLine + kWreckHeight - 1, 0);
+    g.pc.waitSeconds(kAfterSeconds);
 }
 
 }  // namespace glorpak

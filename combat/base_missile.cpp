@@ -9,6 +9,7 @@
 #include "flow/score_display.h"
 #include "flow/waves.h"
 #include "present/layout.h"
+#include "present/tone_sweep.h"
 
 namespace glorpak {
 
@@ -20,6 +21,17 @@ constexpr int kLaunchY = 171;
 constexpr int kLowZoneBelow = 148;  // shields and bombs live below this
 constexpr int kMysteryZoneAbove = 30;
 constexpr int kTopOfFlight = 13;
+constexpr int kBaseMiddle = 6;  // the missile leaves from the Base's middle column
+
+// A falling chirp at launch, 900 down to 725 Hz; a longer fall for a hit invader.
+constexpr ToneSweep kLaunchChirp{900, 700, 35, 0.2f};
+constexpr ToneSweep kInvaderHit{800, 200, 15, 0.07f};
+
+// The end of a flight at the top: a hiss from 3000 down to 2520 Hz, each tone
+// a little shorter than the one before, then the flash shows for a moment.
+constexpr int kHissFrom = 3000, kHissTo = 2500, kHissStep = 40;
+constexpr float kHissFirstTicks = 0.4f, kHissShortening = 0.02f;
+constexpr float kFlashSeconds = 0.05f;
 
 // Once fewer than all 55 are down, the live rectangle only ever shrinks inwards.
 void tightenExtents(Formation& f) {
@@ -88,13 +100,10 @@ void fireMissile(Game& g) {
     // One missile at a time, and none once the bases are gone.
     if (g.shotReady != 1 || g.lives <= 0) return;
     g.shotsFired += 1;
-    // A falling chirp: 900 down to 725 Hz.
-    if (g.soundOn == 1) {
-        for (int f = 900; f >= 700; f -= 35) g.pc.speaker.sound(f, 0.2f);
-    }
+    if (g.soundOn == 1) playSweep(g.pc.speaker, kLaunchChirp);
     // Launched from the middle of the Base, just above it.
     g.shotReady = 0;
-    g.shotX = static_cast<i16>(g.baseX + 6);
+    g.shotX = static_cast<i16>(g.baseX + kBaseMiddle);
     g.shotY = kLaunchY;
     putShot(g);
 }
@@ -160,9 +169,7 @@ void hitInvader(Game& g, int column, int row) {
                PutAction::Pset);
     // The blast in its place, for as long as these tones hold the program.
     d.putImage(x + 1, y, g.images.InvaderBlastImage, PutAction::Xor);
-    if (g.soundOn == 1) {
-        for (int tone = 800; tone >= 200; tone -= 15) g.pc.speaker.sound(tone, 0.07f);
-    }
+    if (g.soundOn == 1) playSweep(g.pc.speaker, kInvaderHit);
     removeInvader(g, column, row);
     // The row's points, then the blast is taken away again.
     addPoints(g, g.rowPoints[row]);
@@ -201,18 +208,17 @@ void hitBombOrShield(Game& g) {
 
 void impactAtTop(Game& g) {
     Display& d = g.pc.display;
-    // An impact flash at the top, and a hiss from 3000 down to 2520 Hz, each
-    // tone a little shorter than the one before.
+    // An impact flash at the top, and the hiss.
     d.putImage(g.shotX, g.shotY, g.images.ImpactImage, PutAction::Xor);
     if (g.soundOn == 1) {
-        float duration = 0.4f;
-        for (int f = 3000; f >= 2500; f -= 40) {
+        float duration = kHissFirstTicks;
+        for (int f = kHissFrom; f >= kHissTo; f -= kHissStep) {
             g.pc.speaker.sound(f, duration);
-            duration -= 0.02f;
+            duration -= kHissShortening;
         }
     }
     // The flash shows for a moment, then the next missile may fly.
-    g.pc.waitSeconds(0.05f);
+    g.pc.waitSeconds(kFlashSeconds);
     d.putImage(g.shotX, g.shotY, g.images.ImpactImage, PutAction::Xor);
     g.shotReady = 1;
 }

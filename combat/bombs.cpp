@@ -18,6 +18,14 @@ constexpr int kDrawRange = 800;     // a column that is not above the Base
 constexpr int kAimedReach = 15;     // "above the Base": strictly within this many pixels
 using layout::kBaseLine;
 
+// A falling bomb reads two pixels below its top: 4 and 6 rows down.
+constexpr int kUpperProbe = 4, kLowerProbe = 6;
+// It meets the missile within 2 pixels across and 8 along their paths.
+constexpr int kMeetsAcross = 3, kMeetsAlong = 9;
+// Shot down: a high beep, and the flash shows for a moment.
+constexpr int kShotDownTone = 4000;
+constexpr float kShotDownTicks = 0.2f, kShotDownSeconds = 0.04f;
+
 // A free slot's chance to drop a bomb from the lowest live invader of its column.
 void tryDrop(Game& g, int c) {
     const Formation& f = g.formation;
@@ -81,17 +89,17 @@ void moveBomb(Game& g, int column) {
     // The bomb is off the screen while the probes are read, so only other
     // objects count. Both are read every fall, even when the upper one is
     // already lit: each read is a PC operation and takes its time.
-    const int upperProbe = d.pixelAt(x, y + 4);
-    const int lowerProbe = d.pixelAt(x, y + 6);
+    const int upperProbe = d.pixelAt(x, y + kUpperProbe);
+    const int lowerProbe = d.pixelAt(x, y + kLowerProbe);
     if (upperProbe > 0 || lowerProbe > 0) {
         // The slot is freed first: the Base's destruction clears all the other
         // bombs, and this one must not be drawn back by that.
         g.bombActive[column] = 0;
-        if (y + 6 >= kBaseLine) {
+        if (y + kLowerProbe >= kBaseLine) {
             destroyBase(g);
         } else {
             // Anything met above the Base line is a shield.
-            cutShieldHole(g, x, y + 4, y + 6);
+            cutShieldHole(g, x, y + kUpperProbe, y + kLowerProbe);
         }
         return;
     }
@@ -112,8 +120,8 @@ void shootDownBomb(Game& g, int column) {
     d.putImage(x, y, g.images.ImpactImage, PutAction::Xor);
     g.bombActive[column] = 0;
     g.shotReady = 1;
-    if (g.soundOn == 1) g.pc.speaker.sound(4000, 0.2f);
-    g.pc.waitSeconds(0.04f);
+    if (g.soundOn == 1) g.pc.speaker.sound(kShotDownTone, kShotDownTicks);
+    g.pc.waitSeconds(kShotDownSeconds);
     d.putImage(x, y, g.images.ImpactImage, PutAction::Xor);
 }
 
@@ -128,7 +136,7 @@ void clearBombs(Game& g) {
 }
 
 bool bombMeetsMissile(const Game& g, int bombX, int bombY) {
-    return std::abs(bombX - g.shotX) < 3 && std::abs(bombY - g.shotY) < 9;
+    return std::abs(bombX - g.shotX) < kMeetsAcross && std::abs(bombY - g.shotY) < kMeetsAlong;
 }
 
 void cutShieldHole(Game& g, int x, int top, int ringY) {

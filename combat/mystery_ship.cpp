@@ -19,6 +19,20 @@ using layout::kMysteryY;
 
 constexpr int kLaunchLimit = 40;  // invaders down in the wave
 
+// Its engine: three rising beeps for every move.
+constexpr int kEngineTones[] = {1000, 2000, 3000};
+constexpr float kEngineBeepTicks = 0.035f;
+
+// A hit: 120 pairs of a high and a low tone, or the same time in silence.
+constexpr int kHitPairs = 120;
+constexpr int kHitHighTone = 900, kHitLowTone = 100;
+constexpr float kHitToneTicks = 0.1f;
+constexpr float kSilentHitSeconds = 0.4f;
+
+// Every 19th missile of a wave (the 6th, 25th, 44th ...) scores the most.
+constexpr float kLuckyShotPeriod = 19.0f;
+constexpr int kLuckyShotPoints = 300;
+
 void drawShip(Game& g) {
     g.pc.display.putImage(g.mysteryX, kMysteryY, g.images.MysteryImage, PutAction::Xor);
 }
@@ -45,9 +59,7 @@ void stepMysteryShip(Game& g) {
     if (g.mysteryActive != 1) return;
     if (g.mysteryMoveDue == 1) {
         if (g.soundOn == 1) {
-            g.pc.speaker.sound(1000, 0.035f);
-            g.pc.speaker.sound(2000, 0.035f);
-            g.pc.speaker.sound(3000, 0.035f);
+            for (const int tone : kEngineTones) g.pc.speaker.sound(tone, kEngineBeepTicks);
         }
         g.mysteryMoveDue = 0;
         drawShip(g);  // erases it
@@ -71,22 +83,22 @@ void hitMysteryShip(Game& g) {
     // The 1 is added before the rounding, in single precision, so this is not
     // quite a rounded draw of 3 plus 1.
     const int index = static_cast<int>(std::nearbyint(g.pc.random.randomUnit() * 3.0f + 1.0f));
-    int value = g.mysteryPoints[static_cast<std::size_t>(index)];
+    int value = g.mysteryPoints[index];
     // The wave's 6th, 25th, 44th ... missile: shotsFired starts every wave at -6.
-    const float ratio = g.shotsFired / 19.0f;
-    if (ratio == std::trunc(ratio)) value = 300;
+    const float ratio = g.shotsFired / kLuckyShotPeriod;
+    if (ratio == std::trunc(ratio)) value = kLuckyShotPoints;
 
-    const int column = g.mysteryX / 8 + 1;
+    const int column = g.mysteryX / Display::kCellPixels + 1;
     d.setTextColor(g.colors.scoreColor);
     d.locate(kMysteryPointsRow, column);
     d.printNumber(value, false);
     if (g.soundOn == 1) {
-        for (int i = 0; i < 120; ++i) {
-            g.pc.speaker.sound(900, 0.1f);
-            g.pc.speaker.sound(100, 0.1f);
+        for (int i = 0; i < kHitPairs; ++i) {
+            g.pc.speaker.sound(kHitHighTone, kHitToneTicks);
+            g.pc.speaker.sound(kHitLowTone, kHitToneTicks);
         }
     } else {
-        g.pc.waitSeconds(0.4f);
+        g.pc.waitSeconds(kSilentHitSeconds);
     }
     g.mysteryActive = 0;
     addPoints(g, value);

@@ -32,15 +32,16 @@ const std::vector<std::string> kConfigMenuItems = {
     "",
 };
 constexpr const char* kSpeedLetters[] = {"s", "m", "f"};
+constexpr int kSpeeds = 3, kChoices = 9;  // three speeds for each of the three adapters
 
 // Framed in blue on light grey from row 6, column 40; the choices black, the
 // highlighted one on red.
 constexpr MenuStyle kConfigMenuStyle{.frameRow = 6,
                                      .frameColumn = 40,
-                                     .paper = text_colors::kLightGrey,
-                                     .frameInk = text_colors::kBlue,
-                                     .itemInk = text_colors::kBlack,
-                                     .barPaper = text_colors::kRed};
+                                     .paper = textColors::kLightGrey,
+                                     .frameInk = textColors::kBlue,
+                                     .itemInk = textColors::kBlack,
+                                     .barPaper = textColors::kRed};
 
 constexpr char kEnter = 13;
 constexpr char kEscape = 27;
@@ -169,9 +170,9 @@ int chooseLine(Game& g, bool mouseEnabled, const MenuStyle& s, int choices) {
 void configMenu(Game& g) {
     g.menuItems = kConfigMenuItems;
     const int choice = runMenu(g, g.mousePresent == 1, kConfigMenuStyle);
-    if (choice >= 1 && choice <= 9) {
-        g.adapter = static_cast<i16>((choice - 1) / 3);
-        g.speedLetter = kSpeedLetters[(choice - 1) % 3];
+    if (choice >= 1 && choice <= kChoices) {
+        g.adapter = static_cast<i16>((choice - 1) / kSpeeds);
+        g.speedLetter = kSpeedLetters[(choice - 1) % kSpeeds];
         // The player's choice replaces a configuration given for the run
         // (--adapter, --speed) from here on: the run plays what was picked.
         g.hardwareOverride = {};

@@ -23,6 +23,7 @@ constexpr std::size_t kHighScoreWidth = 6;
 constexpr std::size_t kHighScoreBlankWidth = 10;  // the field and the four bytes after it
 constexpr long kAdapterAt = 71;
 constexpr std::size_t kAdapterWidth = 2;
+constexpr int kLowestAdapter = -9, kHighestAdapter = 99;  // what its two characters hold
 constexpr long kSpeedLetterAt = 73;
 constexpr int kLowestScore = -99'999;  // the lowest number the six characters hold
 static_assert(kMagic.size() + kHeaderNote.size() == kHighScoreAt - 1);
@@ -257,7 +258,7 @@ void applyHardwareOverride(Game& g) {
 
 void loadConfig(Game& g) {
     if (g.programFileFound == 1) {
-        g.adapter = static_cast<i16>(storedNumber(readStore(g, kAdapterAt, kAdapterWidth), -9, 99));
+        g.adapter = static_cast<i16>(storedNumber(readStore(g, kAdapterAt, kAdapterWidth), kLowestAdapter, kHighestAdapter));
         g.speedLetter = readStore(g, kSpeedLetterAt, 1);
         // An adapter the menu never writes (a store edited by hand) is asked
         // for again rather than guessed.

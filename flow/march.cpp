@@ -11,6 +11,7 @@
 #include "flow/waves.h"
 #include "input/polling.h"
 #include "present/layout.h"
+#include "present/tone_sweep.h"
 
 namespace glorpak {
 
@@ -18,12 +19,25 @@ namespace {
 
 constexpr int kDrop = 7;  // not 8: the drop at each side
 
-// The rightmost live invader's x is above 263, or the leftmost's below 18.
+// The march's two beats, one before and one after each sweep.
+constexpr int kFirstBeat = 150, kSecondBeat = 40;
+constexpr float kBeatTicks = 0.05f;
+
+// The rightmost live invader's x is above 263, or the leftmost's below 18:
+// the live rectangle's edges, 18 pixels a column, against these limits.
+constexpr int kRightTurn = 280, kLeftTurn = 35;
+// Landed: the top edge of the bottom row's images is at y 167 or lower.
+constexpr int kLandingLimit = 181;
+// A long fall from 900 down to 200 Hz, then a low 146 Hz, and a pause.
+constexpr ToneSweep kLandingFall{900, 200, 4, 0.2f};
+constexpr int kLandingTone = 146;
+constexpr float kLandingToneTicks = 1.0f, kLandingSeconds = 1.1f;
+
 bool pastRightSide(const Formation& f) {
-    return layout::kColumnSpacing * f.rightColumn + f.originX > 280;
+    return layout::kColumnSpacing * f.rightColumn + f.originX > kRightTurn;
 }
 bool pastLeftSide(const Formation& f) {
-    return layout::kColumnSpacing * f.leftColumn + f.originX < 35;
+    return layout::kColumnSpacing * f.leftColumn + f.originX < kLeftTurn;
 }
 
 // One cell of the sweep: the busy-wait, one invader redrawn, the four actors.
@@ -63,7 +77,7 @@ const Image& invaderImage(const Game& g, int row, bool frameA) {
 void marchSweep(Game& g) {
     Formation& f = g.formation;
     // The first of the march's two beats.
-    if (g.soundOn == 1) g.pc.speaker.sound(150, 0.05f);
+    if (g.soundOn == 1) g.pc.speaker.sound(kFirstBeat, kBeatTicks);
     // One step sideways; the old place is kept for erasing the invaders the
     // sweep has not yet redrawn.
     f.prevOriginX = f.originX;
@@ -107,23 +121,21 @@ void marchSweep(Game& g) {
         }
     }
     // The second beat, and the other animation frame for the next sweep.
-    if (g.soundOn == 1) g.pc.speaker.sound(40, 0.05f);
+    if (g.soundOn == 1) g.pc.speaker.sound(kSecondBeat, kBeatTicks);
     g.marchPhase = static_cast<i16>(-g.marchPhase);
     if (g.watcher != nullptr) g.watcher->sweepDone(g);
 }
 
 void checkLanding(Game& g) {
     const Formation& f = g.formation;
-    // Landed: the top edge of the bottom row's Images is at y 167 or lower.
-    if (layout::kRowSpacing * f.bottomRow + f.originY > 181) {
+    if (layout::kRowSpacing * f.bottomRow + f.originY > kLandingLimit) {
         // The player's game ends, whatever bases were left.
         g.lives = 0;
-        // A long fall from 900 down to 200 Hz, then a low 146 Hz.
         if (g.soundOn == 1) {
-            for (int tone = 900; tone >= 200; tone -= 4) g.pc.speaker.sound(tone, 0.2f);
-            g.pc.speaker.sound(146, 1.0f);
+            playSweep(g.pc.speaker, kLandingFall);
+            g.pc.speaker.sound(kLandingTone, kLandingToneTicks);
         }
-        g.pc.waitSeconds(1.1f);
+        g.pc.waitSeconds(kLandingSeconds);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "flow/score_display.h"
 
 #include "present/layout.h"
+#include "present/tone_sweep.h"
 
 namespace glorpak {
 
@@ -12,6 +13,13 @@ namespace {
 using namespace layout;
 
 constexpr int kBonusThreshold = 1499;  // a score above this earns the bonus base
+
+// A change of player flashes the score five times, about 1.5 seconds.
+constexpr int kFlashes = 5;
+constexpr float kFlashHalfSeconds = 0.15f;
+// The bonus base's fanfare: eight falls from 900 to 520 Hz.
+constexpr int kFanfareFalls = 8;
+constexpr ToneSweep kFanfareFall{900, 500, 20, 0.1f};
 
 void writeScore(Game& g, int column) {
     g.pc.display.locate(kHeadUpRow, column);
@@ -26,13 +34,13 @@ void showScore(Game& g) {
     d.setTextColor(g.colors.scoreColor);
     const int column = kScoreColumn[g.currentPlayer == 1 ? 1 : 2];
 
-    if (g.flashScore == 1) {  // a change of player: about 1.5 seconds
-        for (int i = 0; i < 5; ++i) {
+    if (g.flashScore == 1) {
+        for (int i = 0; i < kFlashes; ++i) {
             writeScore(g, column);
-            g.pc.waitSeconds(0.15f);
+            g.pc.waitSeconds(kFlashHalfSeconds);
             d.locate(kHeadUpRow, column);
             d.printText(kBlankScoreField, false);
-            g.pc.waitSeconds(0.15f);
+            g.pc.waitSeconds(kFlashHalfSeconds);
         }
     }
     writeScore(g, column);
@@ -51,9 +59,7 @@ void showScore(Game& g) {
         showLives(g);
         g.bonusAwarded = 1;
         if (g.soundOn == 1) {
-            for (int i = 0; i < 8; ++i) {
-                for (int f = 900; f >= 500; f -= 20) g.pc.speaker.sound(f, 0.1f);
-            }
+            for (int i = 0; i < kFanfareFalls; ++i) playSweep(g.pc.speaker, kFanfareFall);
         }
     }
 }

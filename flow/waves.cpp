@@ -18,6 +18,7 @@ namespace {
 using namespace layout;
 
 constexpr std::int64_t kMysteryPeriodNs = 30 * Clock::kNsPerSecond;
+constexpr float kShotsFiredAtWaveStart = -6;
 
 void writeAt(Game& g, int row, int column, const char* text) {
     g.pc.display.locate(row, column);
@@ -149,10 +150,10 @@ void setupWave(Game& g) {
         s.rowCount = f.rowCount;
         s.columnCount = f.columnCount;
     }
-    // Each wave starts 15 pixels lower than the last: 45, 60, 75, then 45 again.
+    // Each wave starts lower than the last, then at the top again.
     f.originX = kWaveOriginX;
-    f.waveStartY = static_cast<i16>(f.waveStartY + 15);
-    if (f.waveStartY > 85) f.waveStartY = 45;
+    f.waveStartY = static_cast<i16>(f.waveStartY + kWaveDrop);
+    if (f.waveStartY > kLowestWaveY) f.waveStartY = kFirstWaveY;
     f.originY = f.waveStartY;
     // None killed yet; the live rectangle is the whole grid.
     g.invadersKilled = 0;
@@ -178,7 +179,7 @@ void setupWave(Game& g) {
     }
     // The shot count starts at -6 (the MysteryShip's lucky shot counts from
     // it), and the first sweep erases frame A.
-    g.shotsFired = -6;
+    g.shotsFired = kShotsFiredAtWaveStart;
     g.marchPhase = -1;
     g.flashScore = 0;
     // The march starts rightwards at the speed's wave step.

@@ -27,8 +27,9 @@ constexpr std::uint8_t kLeftPressed = pressed(PcKey::Numpad4),
 constexpr std::uint8_t kRightPressed = pressed(PcKey::Numpad6),
                        kRightReleased = released(PcKey::Numpad6);
 
-// arrowsHeld: a release clears only its own arrow's bit (0xFD and 0xFE below).
+// arrowsHeld: a release clears only its own arrow's bit.
 constexpr std::uint8_t kRightBit = 1, kLeftBit = 2;
+constexpr std::uint8_t kClearRight = 0xFE, kClearLeft = 0xFD;
 
 // The interrupt vector holds a plain routine and its context; this is the
 // entry the PC calls for every scan code while the routine is installed.
@@ -53,12 +54,12 @@ void keyRoutine(Game& g, std::uint8_t scanCode) {
             }
             break;
         case kSPressed: k.soundRequest = 1; break;  // auto-repeat keeps toggling, as it did
-        case kEscPressed: k.quitRequest = 1; break;
+        case kEscPressed:
         case kQPressed: k.quitRequest = 1; break;
         case kLeftPressed: k.arrowsHeld |= kLeftBit; break;
         case kRightPressed: k.arrowsHeld |= kRightBit; break;
-        case kLeftReleased: k.arrowsHeld &= 0xFD; break;
-        case kRightReleased: k.arrowsHeld &= 0xFE; break;
+        case kLeftReleased: k.arrowsHeld &= kClearLeft; break;
+        case kRightReleased: k.arrowsHeld &= kClearRight; break;
         default: break;
     }
 }

@@ -9,6 +9,17 @@
 
 namespace glorpak {
 
+namespace {
+
+// The autopilot only drifts back from near the edges: left of kDriftRightBelow
+// or right of kDriftLeftAbove. In the middle it walks a cycle of 151 polls:
+// right at counts 0 to 60, left at 61 to 150, with a jump to 140 once in 100.
+constexpr int kDriftRightBelow = 50, kDriftLeftAbove = 240;
+constexpr int kRightwardUntil = 60, kCycleEnd = 150;
+constexpr int kJumpChance = 100, kJumpTo = 140;
+
+}  // namespace
+
 void pollInput(Game& g) {
     // In the demonstration game the autopilot plays.
     if (g.demoMode == 1) {
@@ -45,25 +56,24 @@ void autopilotStep(Game& g) {
     if (!g.pendingKey.empty()) g.lives = 0;
     if (g.lives == 0) return;
 
-    if (g.baseX < 50) {
+    if (g.baseX < kDriftRightBelow) {
         // Near the left edge it only drifts back, one poll in four.
         if (wholeDraw(g, 4) == 1) {
             moveBaseRight(g);
             return;
         }
-    } else if (g.baseX > 240) {
+    } else if (g.baseX > kDriftLeftAbove) {
         // Likewise near the right edge.
         if (wholeDraw(g, 4) == 1) {
             moveBaseLeft(g);
             return;
         }
     } else {
-        // In the middle it walks a cycle of 151 polls: right at counts 0
-        // to 60, left at 61 to 150, with a rare jump to 140.
+        // In the middle it walks its cycle.
         g.wanderCount = static_cast<i16>(g.wanderCount + 1);
-        if (wholeDraw(g, 100) == 1) g.wanderCount = 140;
-        if (g.wanderCount > 150) g.wanderCount = 0;
-        if (g.wanderCount > 60) {
+        if (wholeDraw(g, kJumpChance) == 1) g.wanderCount = kJumpTo;
+        if (g.wanderCount > kCycleEnd) g.wanderCount = 0;
+        if (g.wanderCount > kRightwardUntil) {
             moveBaseLeft(g);
         } else {
             moveBaseRight(g);

@@ -166,7 +166,7 @@ void Display::writeCharacter(std::uint8_t character) {
     } else {
         // A text cell is opaque: glyph pixels in the text colour, the rest colour 0.
         const auto ink = static_cast<std::uint8_t>(mode_ == VideoMode::Mode4 ? 3 : ink_);
-        const auto& glyph = font::glyphs8x8[character];
+        const auto& glyph = font::kGlyphs8x8[character];
         const int x0 = 8 * (cursorColumn_ - 1);
         const int y0 = 8 * (cursorRow_ - 1);
         for (int y = 0; y < 8; ++y) {

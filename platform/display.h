@@ -26,6 +26,7 @@ public:
     static constexpr int kHeight = 200;
     static constexpr int kTextRows = 25;
     static constexpr int kTextColumns = 80;
+    static constexpr int kCellPixels = 8;  // a text cell of the graphics modes is 8 by 8 pixels
     using TextPage = std::array<TextCell, kTextRows * kTextColumns>;
 
     explicit Display(Pc& pc);

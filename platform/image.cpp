@@ -20,7 +20,7 @@ int Image::packedWords(VideoMode mode, int width, int height) {
     switch (mode) {
         case VideoMode::Mode4: bytesPerRow = (2 * width + 7) / 8; break;
         case VideoMode::Mode16: bytesPerRow = 4 * ((width + 7) / 8); break;
-        case VideoMode::Mode256: bytesPerRow = width; break;
+        case VideoMode::Mode256:
         case VideoMode::TextMode: bytesPerRow = width; break;
     }
     return 2 + (bytesPerRow * height + 1) / 2;

@@ -18,13 +18,35 @@ namespace {
 using layout::kTitle;
 using layout::kTitleColumn;
 using layout::kTitleRow;
-using layout::titleLetterX;
+using layout::kTitleLetterX;
 constexpr int kLetterY = layout::kTitleLetterY;
-static_assert(titleLetterX % 8 == 0, "the scene's parities need a cell-aligned letter");
+constexpr int kLetterSize = layout::kTitleLetterSize;
+static_assert(kTitleLetterX % Display::kCellPixels == 0, "the scene's parities need a cell-aligned letter");
 
 // The prompt's doubled first letter is the game's own: the scene bombs it away.
 constexpr const char* kPrompt = "PPRESS (1) OR (2) PLAYERS";
 constexpr int kPromptRow = 22, kPromptColumn = 7;
+constexpr int kQuitHintRow = 24, kQuitHintColumn = 14;
+
+// The point table: an image and, right of it, what it is worth.
+struct PointText {
+    int row;
+    const char* text;
+};
+constexpr int kPointColumn = 18;
+constexpr PointText kPointTexts[] = {
+    {12, "=? MYSTERY"}, {14, "=30 POINTS"}, {16, "=20 POINTS"}, {18, "=10 POINTS"}};
+struct PointImage {
+    int x, y;
+    Image ImageSlots::*image;
+};
+constexpr PointImage kPointImages[] = {{109, 86, &ImageSlots::MysteryImage},
+                                       {110, 103, &ImageSlots::Invader30A},
+                                       {110, 119, &ImageSlots::Invader20A},
+                                       {110, 135, &ImageSlots::Invader10A}};
+
+// The B key steps through the background colours 0 to 15.
+constexpr int kLastBackground = 15;
 
 constexpr int kFirstInvaderY = 15;
 constexpr int kBombX = 49;
@@ -32,6 +54,51 @@ constexpr int kBombDropX = 43;  // where the first invader drops its bomb
 constexpr int kSecondInvaderY = 55;
 constexpr int kRightmostX = 299;
 constexpr int kDragEndX = 289;
+
+// The first part: the invader walks from x 301 to x 7, 3 pixels a step, and
+// its bomb falls 2 pixels a step from y 25 to 167.
+constexpr int kFirstStartX = 301, kFirstEndX = 7;
+constexpr int kBombTopY = 25, kBombFall = 2, kBombLastY = 165;
+constexpr float kWalkSeconds = 0.09f, kBombFallSeconds = 0.03f;
+
+// The second part, 3 pixels a step: in from the right to just right of the
+// letter, the drag from just left of it, back, and away to the right, where
+// its last picture stands at x 302.
+constexpr int kApproachEndX = kTitleLetterX + 13;
+constexpr int kDragStartX = kTitleLetterX + 3;
+constexpr int kLeaveStartX = kTitleLetterX + 10;
+constexpr int kDraggedLetterX = 287;  // where the drag leaves the turned letter
+constexpr int kLastPictureX = 302;
+constexpr float kStepSeconds = 0.1f;
+constexpr float kBetweenPartsSeconds = 1.1f;
+
+// A step of the drag or the push back: images put at the step's x + dx, on
+// the letter's row or the invader's, in this order; even and odd x differ.
+struct ScenePut {
+    int dx;
+    bool onLetterRow;
+    Image ImageSlots::*image;
+    PutAction action;
+};
+using SceneStep = ScenePut[4];
+// Dragging the turned letter away: it jerks along by 1 and 5 pixels.
+constexpr SceneStep kDragEven = {{-5, true, &ImageSlots::TurnedLetterImage, PutAction::Xor},
+                                 {7, false, &ImageSlots::Invader30A, PutAction::Xor},
+                                 {10, false, &ImageSlots::Invader30B, PutAction::Pset},
+                                 {0, true, &ImageSlots::TurnedLetterImage, PutAction::Pset}};
+constexpr SceneStep kDragOdd = {{-3, true, &ImageSlots::TurnedLetterImage, PutAction::Xor},
+                                {7, false, &ImageSlots::Invader30B, PutAction::Xor},
+                                {10, false, &ImageSlots::Invader30A, PutAction::Pset},
+                                {-2, true, &ImageSlots::TurnedLetterImage, PutAction::Pset}};
+// Pushing the right letter back into the title.
+constexpr SceneStep kPushEven = {{0, false, &ImageSlots::Invader30B, PutAction::Xor},
+                                 {-10, true, &ImageSlots::TitleLetterSave, PutAction::Xor},
+                                 {-3, false, &ImageSlots::Invader30A, PutAction::Pset},
+                                 {-15, true, &ImageSlots::TitleLetterSave, PutAction::Pset}};
+constexpr SceneStep kPushOdd = {{0, false, &ImageSlots::Invader30A, PutAction::Xor},
+                                {-12, true, &ImageSlots::TitleLetterSave, PutAction::Xor},
+                                {-3, false, &ImageSlots::Invader30B, PutAction::Pset},
+                                {-13, true, &ImageSlots::TitleLetterSave, PutAction::Pset}};
 
 // The pause-and-poll between two pictures of the scene. True when a real game
 // has been started: the scene then ends at once, leaving its pictures.
@@ -52,16 +119,10 @@ void writeTexts(Game& g) {
     text(c.scoreLabelColor, layout::kHeadUpRow, layout::kScoreLabelColumn[1], "SCORE=");
     text(c.scoreLabelColor, layout::kHeadUpRow, layout::kScoreLabelColumn[2], "SCORE=");
     text(c.highScoreColor, layout::kHeadUpRow, layout::kHighScoreLabelColumn, "HIGH=");
-    text(c.pointTableColor, 12, 18, "=? MYSTERY");
-    text(c.pointTableColor, 14, 18, "=30 POINTS");
-    text(c.pointTableColor, 16, 18, "=20 POINTS");
-    text(c.pointTableColor, 18, 18, "=10 POINTS");
-    d.putImage(109, 86, im.MysteryImage, PutAction::Pset);
-    d.putImage(110, 103, im.Invader30A, PutAction::Pset);
-    d.putImage(110, 119, im.Invader20A, PutAction::Pset);
-    d.putImage(110, 135, im.Invader10A, PutAction::Pset);
+    for (const PointText& p : kPointTexts) text(c.pointTableColor, p.row, kPointColumn, p.text);
+    for (const PointImage& p : kPointImages) d.putImage(p.x, p.y, im.*p.image, PutAction::Pset);
     text(c.pressColor, kPromptRow, kPromptColumn, kPrompt);
-    text(c.quitHintColor, 24, 14, "ESC TO QUIT");
+    text(c.quitHintColor, kQuitHintRow, kQuitHintColumn, "ESC TO QUIT");
     // In Mode4 the first colour argument is the background, and text is
     // colour 3 whatever is asked, so the title's colour is not set there.
     if (d.mode() != VideoMode::Mode4) d.setTextColor(kTitleColor);
@@ -96,24 +157,24 @@ void secondInvaderStep(Game& g, int x, int dx) {
 bool firstCrossing(Game& g) {
     Display& d = g.pc.display;
     const ImageSlots& im = g.images;
-    d.putImage(301, kFirstInvaderY, im.Invader10A, PutAction::Xor);
-    for (int x = 301; x >= 7; x -= 3) {
+    d.putImage(kFirstStartX, kFirstInvaderY, im.Invader10A, PutAction::Xor);
+    for (int x = kFirstStartX; x >= kFirstEndX; x -= 3) {
         const bool inFrameA = g.marchPhase == 1;
         walkStep(d, inFrameA ? im.Invader10A : im.Invader10B,
                  inFrameA ? im.Invader10B : im.Invader10A, x, kFirstInvaderY, -3);
         if (x == kBombDropX) {
-            d.putImage(kBombX, 25, im.BombImage, PutAction::Xor);
-            for (int y = 25; y <= 165; y += 2) {
+            d.putImage(kBombX, kBombTopY, im.BombImage, PutAction::Xor);
+            for (int y = kBombTopY; y <= kBombLastY; y += kBombFall) {
                 d.putImage(kBombX, y, im.BombImage, PutAction::Xor);
-                d.putImage(kBombX, y + 2, im.BombImage, PutAction::Xor);
-                g.pc.waitSeconds(0.03f);
+                d.putImage(kBombX, y + kBombFall, im.BombImage, PutAction::Xor);
+                g.pc.waitSeconds(kBombFallSeconds);
                 if (poll(g)) return false;
             }
-            d.putImage(kBombX, 167, im.BombImage, PutAction::Xor);
+            d.putImage(kBombX, kBombLastY + kBombFall, im.BombImage, PutAction::Xor);
             d.locate(kPromptRow, kPromptColumn);
             d.printText(" ", false);
         }
-        g.pc.waitSeconds(0.09f);
+        g.pc.waitSeconds(kWalkSeconds);
         if (poll(g)) return false;
         g.marchPhase = static_cast<i16>(-g.marchPhase);
     }
@@ -124,68 +185,49 @@ bool firstCrossing(Game& g) {
 
 // The scene's second part: a 30-point invader walks to the turned letter, drags
 // it to the right edge, brings it back the right way up and leaves. The
-// parities below rely on titleLetterX being a multiple of 8.
+// parities below rely on kTitleLetterX being a multiple of 8.
 bool secondInvader(Game& g) {
     Display& d = g.pc.display;
     const ImageSlots& im = g.images;
-    const Image& turned = im.TurnedLetterImage;
-    const Image& letter = im.TitleLetterSave;
-    constexpr int y = kSecondInvaderY;
+    const int y = kSecondInvaderY;
+    auto step = [&](const SceneStep& puts, int x) {
+        for (const ScenePut& p : puts) d.putImage(x + p.dx, p.onLetterRow ? kLetterY : y, im.*p.image, p.action);
+    };
 
     // In from the right edge to just right of the letter.
     d.putImage(kRightmostX, y, im.Invader30A, PutAction::Xor);
-    for (int x = kRightmostX; x >= titleLetterX + 13; x -= 3) {
-        g.pc.waitSeconds(0.1f);
+    for (int x = kRightmostX; x >= kApproachEndX; x -= 3) {
+        g.pc.waitSeconds(kStepSeconds);
         secondInvaderStep(g, x, -3);
         if (poll(g)) return false;
     }
 
-    // Dragging the turned letter away: it jerks along by 1 and 5 pixels.
-    for (int x = titleLetterX + 3; x <= kDragEndX; x += 3) {
-        g.pc.waitSeconds(0.1f);
-        if (x % 2 == 0) {
-            d.putImage(x - 5, kLetterY, turned, PutAction::Xor);
-            d.putImage(x + 7, y, im.Invader30A, PutAction::Xor);
-            d.putImage(x + 10, y, im.Invader30B, PutAction::Pset);
-            d.putImage(x, kLetterY, turned, PutAction::Pset);
-        } else {
-            d.putImage(x - 3, kLetterY, turned, PutAction::Xor);
-            d.putImage(x + 7, y, im.Invader30B, PutAction::Xor);
-            d.putImage(x + 10, y, im.Invader30A, PutAction::Pset);
-            d.putImage(x - 2, kLetterY, turned, PutAction::Pset);
-        }
+    // Dragging the turned letter away.
+    for (int x = kDragStartX; x <= kDragEndX; x += 3) {
+        g.pc.waitSeconds(kStepSeconds);
+        step(x % 2 == 0 ? kDragEven : kDragOdd, x);
         if (poll(g)) return false;
     }
 
     // For one step the turned and the right letter show mixed.
-    d.putImage(287, kLetterY, letter, PutAction::Xor);
+    d.putImage(kDraggedLetterX, kLetterY, im.TitleLetterSave, PutAction::Xor);
 
     // Pushing the right letter back into the title.
-    for (int x = kRightmostX; x >= titleLetterX + 13; x -= 3) {
-        g.pc.waitSeconds(0.1f);
-        if (x % 2 == 0) {
-            d.putImage(x, y, im.Invader30B, PutAction::Xor);
-            d.putImage(x - 10, kLetterY, letter, PutAction::Xor);
-            d.putImage(x - 3, y, im.Invader30A, PutAction::Pset);
-            d.putImage(x - 15, kLetterY, letter, PutAction::Pset);
-        } else {
-            d.putImage(x, y, im.Invader30A, PutAction::Xor);
-            d.putImage(x - 12, kLetterY, letter, PutAction::Xor);
-            d.putImage(x - 3, y, im.Invader30B, PutAction::Pset);
-            d.putImage(x - 13, kLetterY, letter, PutAction::Pset);
-        }
+    for (int x = kRightmostX; x >= kApproachEndX; x -= 3) {
+        g.pc.waitSeconds(kStepSeconds);
+        step(x % 2 == 0 ? kPushEven : kPushOdd, x);
         if (poll(g)) return false;
     }
 
     // The invader leaves to the right.
-    for (int x = titleLetterX + 10; x <= kRightmostX; x += 3) {
-        g.pc.waitSeconds(0.1f);
+    for (int x = kLeaveStartX; x <= kRightmostX; x += 3) {
+        g.pc.waitSeconds(kStepSeconds);
         secondInvaderStep(g, x, 3);
         if (poll(g)) return false;
     }
 
-    // Its last picture, at x 302, is blanked out.
-    d.putImage(302, y, im.BlankImage, PutAction::Pset);
+    // Its last picture is blanked out.
+    d.putImage(kLastPictureX, y, im.BlankImage, PutAction::Pset);
     return true;
 }
 
@@ -206,12 +248,13 @@ void runAttractScreen(Game& g) {
     // On the play field that the mode set-up or the game over left blank.
     writeTexts(g);
     // The title's last letter stands upside down.
-    d.getImage(titleLetterX, kLetterY, titleLetterX + 6, kLetterY + 6, g.images.TitleLetterSave);
-    d.putImage(titleLetterX, kLetterY, g.images.TurnedLetterImage, PutAction::Pset);
+    d.getImage(kTitleLetterX, kLetterY, kTitleLetterX + kLetterSize - 1, kLetterY + kLetterSize - 1,
+               g.images.TitleLetterSave);
+    d.putImage(kTitleLetterX, kLetterY, g.images.TurnedLetterImage, PutAction::Pset);
     setGameStartValues(g);
     // The scene; a game started on the way ends it at once.
     if (!firstCrossing(g)) return;
-    g.pc.waitSeconds(1.1f);
+    g.pc.waitSeconds(kBetweenPartsSeconds);
     if (!secondInvader(g)) return;
     // A key press ends this last pause early.
     g.pc.sleepSeconds(1);
@@ -224,7 +267,7 @@ void runAttractScreen(Game& g) {
 }
 
 void setGameStartValues(Game& g) {
-    g.formation.waveStartY = 30;  // the first setupWave makes it 45
+    g.formation.waveStartY = layout::kFirstWaveY - layout::kWaveDrop;  // the first setupWave adds the drop
     g.bonusAwarded = 0;
     g.playerSlot.bonusAwarded = 0;
     g.currentPlayer = 1;
@@ -268,7 +311,7 @@ void pollAttractInput(Game& g) {
     }
     // B: the next background colour, 0 to 15 and round again.
     if (g.pendingKey == "B" || g.pendingKey == "b") {
-        g.backgroundIndex = static_cast<i16>(g.backgroundIndex == 15 ? 0 : g.backgroundIndex + 1);
+        g.backgroundIndex = static_cast<i16>(g.backgroundIndex == kLastBackground ? 0 : g.backgroundIndex + 1);
         if (g.adapter == 0) {
             g.pc.display.setTextColor(g.backgroundIndex);  // the background in Mode4
         } else if (g.adapter == 1) {

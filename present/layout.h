@@ -43,8 +43,9 @@ constexpr int kBaseStartX = kBaseMinX;
 constexpr int kShieldCount = 4;
 constexpr int kShieldY = 150;
 constexpr int kShieldWidth = 17, kShieldHeight = 16;
+constexpr int kFirstShieldX = 32, kShieldSpacing = 70;
 constexpr int shieldX(int k) {
-    return 32 + 70 * (k - 1);
+    return kFirstShieldX + kShieldSpacing * (k - 1);
 }
 
 // The Formation's cells: invader (c, r) has its top-left corner at
@@ -59,6 +60,9 @@ constexpr int rowOffset(int r) {
     return 1 + kRowSpacing * (r - 1);
 }
 constexpr int kWaveOriginX = 30;
+// Each wave starts kWaveDrop pixels lower than the last: 45, 60, 75, then 45
+// again once the next would pass kLowestWaveY.
+constexpr int kFirstWaveY = 45, kWaveDrop = 15, kLowestWaveY = 85;
 
 // The MysteryShip's lane: top at y 15, left edge from x 10 to 265; its points
 // are written on text row 3.
@@ -90,10 +94,11 @@ constexpr Box kSpareBaseArea{26, 190, kRightEdge, kBottomEdge};
 constexpr int kSpareBaseX = 26, kSpareBaseY = 191, kSpareBaseSpacing = 17;
 
 // The title on the attract screen. Its last letter's cell starts at x
-// titleLetterX (136 for "GLORPAK") and y 56; the scene turns that letter over.
+// kTitleLetterX (136 for "GLORPAK") and y 56; the scene turns that letter over.
 constexpr std::string_view kTitle = "GLORPAK";
 constexpr int kTitleRow = 8, kTitleColumn = 12;
-constexpr int titleLetterX = 8 * (kTitleColumn + static_cast<int>(kTitle.size()) - 2);
+constexpr int kTitleLetterX = 8 * (kTitleColumn + static_cast<int>(kTitle.size()) - 2);
 constexpr int kTitleLetterY = 8 * (kTitleRow - 1);
+constexpr int kTitleLetterSize = 7;  // the letter's pixels, 7 by 7 from the cell's corner
 
 }  // namespace glorpak::layout

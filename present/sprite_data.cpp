@@ -35,14 +35,14 @@ struct StoredGrid {
 };
 
 // ---------------------------------------------------------------------------
-// The grids, image by image: 4-colour set (cga), 16-colour set (ega),
-// 256-colour legend and set (vga).
+// The grids, image by image: 4-colour set (kCga), 16-colour set (kEga),
+// 256-colour legend and set (kVgaLegend, kVga).
 // ---------------------------------------------------------------------------
 
 // clang-format off
 
 namespace invader10A {
-constexpr std::string_view cga[] = {
+constexpr std::string_view kCga[] = {
     "...11111111...",
     ".111111111111.",
     "11111111111111",
@@ -52,7 +52,7 @@ constexpr std::string_view cga[] = {
     "..11..11..11..",
     ".1..........1.",
 };
-constexpr std::string_view ega[] = {
+constexpr std::string_view kEga[] = {
     "...22222222...",
     ".222222222222.",
     "22222222222222",
@@ -62,10 +62,10 @@ constexpr std::string_view ega[] = {
     "..22..22..22..",
     ".2..........2.",
 };
-constexpr Legend vgaLegend[] = {
+constexpr Legend kVgaLegend[] = {
     {'a', 30}, {'b', 31}, {'c', 53}, {'d', 55}, {'e', 76}, {'f', 78}, {'g', 79},
 };
-constexpr std::string_view vga[] = {
+constexpr std::string_view kVga[] = {
     "...gggggggg...",
     ".fffccccccfff.",
     "ccccccccfccccc",
@@ -78,7 +78,7 @@ constexpr std::string_view vga[] = {
 }  // namespace invader10A
 
 namespace invader10B {
-constexpr std::string_view cga[] = {
+constexpr std::string_view kCga[] = {
     "...11111111...",
     ".111111111111.",
     "11111111111111",
@@ -88,7 +88,7 @@ constexpr std::string_view cga[] = {
     "..11..11..11..",
     "...11....11...",
 };
-constexpr std::string_view ega[] = {
+constexpr std::string_view kEga[] = {
     "...22222222...",
     ".222222222222.",
     "22222222222222",
@@ -98,10 +98,10 @@ constexpr std::string_view ega[] = {
     "..22..22..22..",
     "...22....22...",
 };
-constexpr Legend vgaLegend[] = {
+constexpr Legend kVgaLegend[] = {
     {'a', 30}, {'b', 31}, {'c', 53}, {'d', 55}, {'e', 76}, {'f', 78}, {'g', 79},
 };
-constexpr std::string_view vga[] = {
+constexpr std::string_view kVga[] = {
     "...gggggggg...",
     ".fffccccccfff.",
     "ccccccccfccccc",
@@ -114,7 +114,7 @@ constexpr std::string_view vga[] = {
 }  // namespace invader10B
 
 namespace invader20A {
-constexpr std::string_view cga[] = {
+constexpr std::string_view kCga[] = {
     "....1.....1...",
     "11...1...1..11",
     "1..11111111..1",
@@ -124,7 +124,7 @@ constexpr std::string_view cga[] = {
     "...1......1...",
     "..1........1..",
 };
-constexpr std::string_view ega[] = {
+constexpr std::string_view kEga[] = {
     "....E....E....",
     "EE...E..E...EE",
     "E..EEEEEEEE..E",
@@ -134,11 +134,11 @@ constexpr std::string_view ega[] = {
     "...E......E...",
     "..E........E..",
 };
-constexpr Legend vgaLegend[] = {
+constexpr Legend kVgaLegend[] = {
     {'a', 6}, {'b', 40}, {'c', 43}, {'d', 44}, {'e', 45}, {'f', 46}, {'g', 47}, {'h', 48},
     {'i', 49}, {'j', 50}, {'k', 64},
 };
-constexpr std::string_view vga[] = {
+constexpr std::string_view kVga[] = {
     "....k.....k...",
     "dd...k...k..dd",
     "e..eeeeeeee..e",
@@ -151,7 +151,7 @@ constexpr std::string_view vga[] = {
 }  // namespace invader20A
 
 namespace invader20B {
-constexpr std::string_view cga[] = {
+constexpr std::string_view kCga[] = {
     "....1.....1...",
     ".....1...1....",
     "...11111111...",
@@ -161,7 +161,7 @@ constexpr std::string_view cga[] = {
     "1............1",
     ".1..11..11..1.",
 };
-constexpr std::string_view ega[] = {
+constexpr std::string_view kEga[] = {
     "....E....E....",
     ".....E..E.....",
     "...EEEEEEEE...",
@@ -171,11 +171,11 @@ constexpr std::string_view ega[] = {
     "E............E",
     ".E..EE..EE..E.",
 };
-constexpr Legend vgaLegend[] = {
+constexpr Legend kVgaLegend[] = {
     {'a', 6}, {'b', 40}, {'c', 43}, {'d', 44}, {'e', 45}, {'f', 46}, {'g', 47}, {'h', 48},
     {'i', 49}, {'j', 50}, {'k', 64},
 };
-constexpr std::string_view vga[] = {
+constexpr std::string_view kVga[] = {
     "....k.....k...",
     ".....k...k....",
     "...eeeeeeee...",
@@ -188,7 +188,7 @@ constexpr std::string_view vga[] = {
 }  // namespace invader20B
 
 namespace invader30A {
-constexpr std::string_view cga[] = {
+constexpr std::string_view kCga[] = {
     "......111.....",
     ".....11111....",
     "....1111111...",
@@ -198,7 +198,7 @@ constexpr std::string_view cga[] = {
     "..1.........1.",
     "...1.......1..",
 };
-constexpr std::string_view ega[] = {
+constexpr std::string_view kEga[] = {
     "......999.....",
     ".....99999....",
     "....9999999...",
@@ -208,11 +208,11 @@ constexpr std::string_view ega[] = {
     "..9.........9.",
     "...9.......9..",
 };
-constexpr Legend vgaLegend[] = {
+constexpr Legend kVgaLegend[] = {
     {'a', 11}, {'b', 35}, {'c', 36}, {'d', 37}, {'e', 38}, {'f', 39}, {'g', 40}, {'h', 41},
     {'i', 42}, {'j', 44},
 };
-constexpr std::string_view vga[] = {
+constexpr std::string_view kVga[] = {
     "......bbb.....",
     ".....ccccc....",
     "....ddddddd...",
@@ -225,7 +225,7 @@ constexpr std::string_view vga[] = {
 }  // namespace invader30A
 
 namespace invader30B {
-constexpr std::string_view cga[] = {
+constexpr std::string_view kCga[] = {
     "......111.....",
     ".....11111....",
     "....1111111...",
@@ -235,7 +235,7 @@ constexpr std::string_view cga[] = {
     "....1.1.1.1...",
     "...1.1...1.1..",
 };
-constexpr std::string_view ega[] = {
+constexpr std::string_view kEga[] = {
     ".....999......",
     "....99999.....",
     "...9999999....",
@@ -245,11 +245,11 @@ constexpr std::string_view ega[] = {
     "...9.9.9.9....",
     "..9.9...9.9...",
 };
-constexpr Legend vgaLegend[] = {
+constexpr Legend kVgaLegend[] = {
     {'a', 11}, {'b', 35}, {'c', 36}, {'d', 37}, {'e', 38}, {'f', 39}, {'g', 40}, {'h', 41},
     {'i', 42}, {'j', 44},
 };
-constexpr std::string_view vga[] = {
+constexpr std::string_view kVga[] = {
     ".....bbb......",
     "....ccccc.....",
     "...ddddddd....",
@@ -262,7 +262,7 @@ constexpr std::string_view vga[] = {
 }  // namespace invader30B
 
 namespace baseImage {
-constexpr std::string_view cga[] = {
+constexpr std::string_view kCga[] = {
     "......22......",
     ".....2222.....",
     "....222222....",
@@ -273,7 +273,7 @@ constexpr std::string_view cga[] = {
     "22222222222222",
     ".222222222222.",
 };
-constexpr std::string_view ega[] = {
+constexpr std::string_view kEga[] = {
     "......CC......",
     ".....CCCC.....",
     "....CCEECC....",
@@ -284,11 +284,11 @@ constexpr std::string_view ega[] = {
     "66677777777666",
     ".666666666666.",
 };
-constexpr Legend vgaLegend[] = {
+constexpr Legend kVgaLegend[] = {
     {'a', 32}, {'b', 36}, {'c', 38}, {'d', 43}, {'e', 46}, {'f', 54}, {'g', 80}, {'h', 81},
     {'i', 82}, {'j', 83}, {'k', 84}, {'l', 85}, {'m', 86}, {'n', 87}, {'o', 88},
 };
-constexpr std::string_view vga[] = {
+constexpr std::string_view kVga[] = {
     "......gg......",
     ".....hhhh.....",
     "....iiffii....",
@@ -302,7 +302,7 @@ constexpr std::string_view vga[] = {
 }  // namespace baseImage
 
 namespace shieldImage {
-constexpr std::string_view cga[] = {
+constexpr std::string_view kCga[] = {
     "...22222222222...",
     "..2222222222222..",
     ".222222222222222.",
@@ -319,7 +319,7 @@ constexpr std::string_view cga[] = {
     "222222.....222222",
     "22222.......22222",
 };
-constexpr std::string_view ega[] = {
+constexpr std::string_view kEga[] = {
     "...44444444444...",
     "..4444444444444..",
     ".444444444444444.",
@@ -336,10 +336,10 @@ constexpr std::string_view ega[] = {
     "444444.....444444",
     "44444.......44444",
 };
-constexpr Legend vgaLegend[] = {
+constexpr Legend kVgaLegend[] = {
     {'a', 20}, {'b', 21}, {'c', 22}, {'d', 23}, {'e', 24}, {'f', 25}, {'g', 26}, {'h', 28},
 };
-constexpr std::string_view vga[] = {
+constexpr std::string_view kVga[] = {
     "..aaaaaaaaaaaa..",
     ".bbbbbbbbbbbbbb.",
     "bbbbbbbbbbbbbbbb",
@@ -359,7 +359,7 @@ constexpr std::string_view vga[] = {
 }  // namespace shieldImage
 
 namespace mysteryImage {
-constexpr std::string_view cga[] = {
+constexpr std::string_view kCga[] = {
     ".......2222.......",
     ".....22222222.....",
     "....2222222222....",
@@ -371,7 +371,7 @@ constexpr std::string_view cga[] = {
     "..222...22...222..",
     "...2..........2...",
 };
-constexpr std::string_view ega[] = {
+constexpr std::string_view kEga[] = {
     ".......CCCC.......",
     ".....CCCCCCCC.....",
     "....CCCCCCCCCC....",
@@ -382,11 +382,11 @@ constexpr std::string_view ega[] = {
     "..6666..EE..6666..",
     "...EE........EE...",
 };
-constexpr Legend vgaLegend[] = {
+constexpr Legend kVgaLegend[] = {
     {'a', 31}, {'b', 39}, {'c', 43}, {'d', 44}, {'e', 48}, {'f', 64}, {'g', 66}, {'h', 67},
     {'i', 68}, {'j', 69}, {'k', 70},
 };
-constexpr std::string_view vga[] = {
+constexpr std::string_view kVga[] = {
     ".......kkkk.......",
     ".....jjjjjjij.....",
     "....iiiiiiiiii....",
@@ -406,40 +406,42 @@ constexpr std::string_view vga[] = {
 // rows so that a missing or extra row is caught too.
 // ---------------------------------------------------------------------------
 
+constexpr int kCgaColours = 4, kEgaColours = 16, kVgaColours = 256;
+
 constexpr StoredGrid cgaGrid(int w, int h, std::span<const std::string_view> rows) {
-    return {w, h, 4, rows, {}};
+    return {w, h, kCgaColours, rows, {}};
 }
 constexpr StoredGrid egaGrid(int w, int h, std::span<const std::string_view> rows) {
-    return {w, h, 16, rows, {}};
+    return {w, h, kEgaColours, rows, {}};
 }
 constexpr StoredGrid vgaGrid(int w, int h, std::span<const std::string_view> rows,
                              std::span<const Legend> legend) {
-    return {w, h, 256, rows, legend};
+    return {w, h, kVgaColours, rows, legend};
 }
 
-constexpr int adapterCount = 3;
+constexpr int kAdapterCount = 3;
 
-constexpr std::array<std::array<StoredGrid, adapterCount>, 9> storedGrids = {{
-    {cgaGrid(14, 8, invader10A::cga), egaGrid(14, 8, invader10A::ega),
-     vgaGrid(14, 8, invader10A::vga, invader10A::vgaLegend)},
-    {cgaGrid(14, 8, invader10B::cga), egaGrid(14, 8, invader10B::ega),
-     vgaGrid(14, 8, invader10B::vga, invader10B::vgaLegend)},
-    {cgaGrid(14, 8, invader20A::cga), egaGrid(14, 8, invader20A::ega),
-     vgaGrid(14, 8, invader20A::vga, invader20A::vgaLegend)},
-    {cgaGrid(14, 8, invader20B::cga), egaGrid(14, 8, invader20B::ega),
-     vgaGrid(14, 8, invader20B::vga, invader20B::vgaLegend)},
-    {cgaGrid(14, 8, invader30A::cga), egaGrid(14, 8, invader30A::ega),
-     vgaGrid(14, 8, invader30A::vga, invader30A::vgaLegend)},
-    {cgaGrid(14, 8, invader30B::cga), egaGrid(14, 8, invader30B::ega),
-     vgaGrid(14, 8, invader30B::vga, invader30B::vgaLegend)},
-    {cgaGrid(14, 9, baseImage::cga), egaGrid(14, 9, baseImage::ega),
-     vgaGrid(14, 9, baseImage::vga, baseImage::vgaLegend)},
+constexpr std::array<std::array<StoredGrid, kAdapterCount>, 9> kStoredGrids = {{
+    {cgaGrid(14, 8, invader10A::kCga), egaGrid(14, 8, invader10A::kEga),
+     vgaGrid(14, 8, invader10A::kVga, invader10A::kVgaLegend)},
+    {cgaGrid(14, 8, invader10B::kCga), egaGrid(14, 8, invader10B::kEga),
+     vgaGrid(14, 8, invader10B::kVga, invader10B::kVgaLegend)},
+    {cgaGrid(14, 8, invader20A::kCga), egaGrid(14, 8, invader20A::kEga),
+     vgaGrid(14, 8, invader20A::kVga, invader20A::kVgaLegend)},
+    {cgaGrid(14, 8, invader20B::kCga), egaGrid(14, 8, invader20B::kEga),
+     vgaGrid(14, 8, invader20B::kVga, invader20B::kVgaLegend)},
+    {cgaGrid(14, 8, invader30A::kCga), egaGrid(14, 8, invader30A::kEga),
+     vgaGrid(14, 8, invader30A::kVga, invader30A::kVgaLegend)},
+    {cgaGrid(14, 8, invader30B::kCga), egaGrid(14, 8, invader30B::kEga),
+     vgaGrid(14, 8, invader30B::kVga, invader30B::kVgaLegend)},
+    {cgaGrid(14, 9, baseImage::kCga), egaGrid(14, 9, baseImage::kEga),
+     vgaGrid(14, 9, baseImage::kVga, baseImage::kVgaLegend)},
     // The 256-colour shield is one pixel narrower.
-    {cgaGrid(17, 15, shieldImage::cga), egaGrid(17, 15, shieldImage::ega),
-     vgaGrid(16, 15, shieldImage::vga, shieldImage::vgaLegend)},
+    {cgaGrid(17, 15, shieldImage::kCga), egaGrid(17, 15, shieldImage::kEga),
+     vgaGrid(16, 15, shieldImage::kVga, shieldImage::kVgaLegend)},
     // The 4-colour ship has a tenth row: the extra pair of feet.
-    {cgaGrid(18, 10, mysteryImage::cga), egaGrid(18, 9, mysteryImage::ega),
-     vgaGrid(18, 9, mysteryImage::vga, mysteryImage::vgaLegend)},
+    {cgaGrid(18, 10, mysteryImage::kCga), egaGrid(18, 9, mysteryImage::kEga),
+     vgaGrid(18, 9, mysteryImage::kVga, mysteryImage::kVgaLegend)},
 }};
 
 // ---------------------------------------------------------------------------
@@ -453,9 +455,10 @@ constexpr void require(bool ok, const char* what) {
 }
 
 constexpr int hexDigit(char c) {
-    if (c >= '1' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;  // '0' is not used: colour 0 is always written '.'
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    const std::size_t digit = kDigits.find(c);
+    // '0' is not used: colour 0 is always written '.'
+    return digit == std::string_view::npos || digit == 0 ? -1 : static_cast<int>(digit);
 }
 
 // The colour a grid character stands for in its set, or -1 if it stands for none.
@@ -472,7 +475,7 @@ constexpr int colourOf(const StoredGrid& grid, char c) {
 }
 
 constexpr void checkGrid(const StoredGrid& grid) {
-    require(grid.colours == 256 || grid.legend.empty(), "only the 256-colour set has a legend");
+    require(grid.colours == kVgaColours || grid.legend.empty(), "only the 256-colour set has a legend");
     for (std::size_t i = 0; i < grid.legend.size(); ++i) {
         require(grid.legend[i].letter >= 'a' && grid.legend[i].letter <= 'z',
                 "legend letters are lower case");
@@ -490,7 +493,7 @@ constexpr void checkGrid(const StoredGrid& grid) {
 }
 
 constexpr bool checkAllGrids() {
-    for (const auto& sets : storedGrids) {
+    for (const auto& sets : kStoredGrids) {
         for (const StoredGrid& grid : sets) checkGrid(grid);
     }
     return true;
@@ -512,14 +515,14 @@ SpriteGrid decode(const StoredGrid& grid) {
 }  // namespace
 
 SpriteGrid storedSprite(StoredImage image, int adapter) {
-    if (adapter < 0 || adapter >= adapterCount) {
+    if (adapter < 0 || adapter >= kAdapterCount) {
         throw std::out_of_range("storedSprite: adapter must be 0 (CGA), 1 (EGA) or 2 (VGA)");
     }
     const auto index = static_cast<std::size_t>(image);
-    if (index >= storedGrids.size()) {
+    if (index >= kStoredGrids.size()) {
         throw std::out_of_range("storedSprite: no such stored image");
     }
-    return decode(storedGrids[index][static_cast<std::size_t>(adapter)]);
+    return decode(kStoredGrids[index][static_cast<std::size_t>(adapter)]);
 }
 
 }  // namespace glorpak

@@ -20,13 +20,16 @@ namespace {
 
 // Text-screen colours: light grey characters, on blue or on red (paper 12
 // shows as red, the text screen showing only papers 0 to 7).
-constexpr int kInk = text_colors::kLightGrey;
-constexpr int kBlue = text_colors::kBlue;
-constexpr int kRed = text_colors::kLightRed;
-constexpr int kBlack = text_colors::kBlack;
+constexpr int kInk = textColors::kLightGrey;
+constexpr int kBlue = textColors::kBlue;
+constexpr int kRed = textColors::kLightRed;
+constexpr int kBlack = textColors::kBlack;
 
 constexpr int kBoxInside = 28;
 constexpr int kBoxColumn = 26;
+constexpr int kTitleTextRow = 3, kTitleTextColumn = 28;  // inside the box
+constexpr int kVersionRow = 1, kVersionColumn = 77;
+constexpr int kPromptRow = 25, kPromptColumn = 20;
 
 constexpr const char* kTitle = "      G L O R P A K       ";
 constexpr const char* kVersion = "4.0";
@@ -58,11 +61,11 @@ void drawTitleAndInstructions(Game& g) {
     d.printText(frame.body, true);
     d.locate(4, kBoxColumn);
     d.printText(frame.bottom, true);
-    d.locate(3, 28);
+    d.locate(kTitleTextRow, kTitleTextColumn);
     d.printText(kTitle, false);
 
     d.setTextColor(kInk, kBlue);
-    d.locate(1, 77);
+    d.locate(kVersionRow, kVersionColumn);
     d.printText(kVersion, false);
 
     for (const Line& line : kInstructions) {
@@ -71,7 +74,7 @@ void drawTitleAndInstructions(Game& g) {
     }
 
     // Not ending the line: on row 25 that would scroll the screen.
-    d.locate(25, 20);
+    d.locate(kPromptRow, kPromptColumn);
     d.setTextColor(kInk, kRed);
     d.printText(kPrompt, false);
 }

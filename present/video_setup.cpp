@@ -12,12 +12,21 @@ VideoMode adapterMode(int adapter) {
     }
 }
 
+namespace {
+
+// The colours of each adapter, in AdapterColors' order.
+constexpr AdapterColors kCgaColors{3, 1, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0};
+constexpr AdapterColors kEgaColors{11, 5, 15, 12, 16, 14, 4, 14, 3, 2, 2, 13, 12};
+constexpr AdapterColors kVgaColors{68, 40, 65, 12, 100, 97, 47, 24, 60, 43, 53, 64, 89};
+//                                 shot bomb blast impact debris score high message lives label table press quit
+
+}  // namespace
+
 AdapterColors adapterColors(int adapter) {
-    //                 shot bomb blast impact debris score high message lives label table press quit
     switch (adapter) {
-        case 1: return {11, 5, 15, 12, 16, 14, 4, 14, 3, 2, 2, 13, 12};
-        case 2: return {68, 40, 65, 12, 100, 97, 47, 24, 60, 43, 53, 64, 89};
-        default: return {3, 1, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0};
+        case 1: return kEgaColors;
+        case 2: return kVgaColors;
+        default: return kCgaColors;
     }
 }
 

@@ -121,9 +121,9 @@ def generate(image_path):
         "namespace glorpak::font {",
         "",
     ]
-    emit_table(out, "Glyph8x8", "glyphs8x8", font8)
+    emit_table(out, "Glyph8x8", "kGlyphs8x8", font8)
     out.append("")
-    emit_table(out, "Glyph8x16", "glyphs8x16", font16)
+    emit_table(out, "Glyph8x16", "kGlyphs8x16", font16)
     out += ["", "}  // namespace glorpak::font", ""]
     return "\n".join(out)
 

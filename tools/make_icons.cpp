@@ -57,13 +57,13 @@ std::vector<std::uint8_t> drawIcon(const glorpak::SpriteGrid& grid, const Box& b
     const int scale = std::min(size / box.width, size / box.height);
     const int offsetX = (size - box.width * scale) / 2;
     const int offsetY = (size - box.height * scale) / 2;
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * size * 4, 0);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size * size * 4), 0);
     for (int y = 0; y < box.height * scale; ++y) {
         for (int x = 0; x < box.width * scale; ++x) {
             const int colour = grid.at(box.left + x / scale, box.top + y / scale);
             if (colour == 0) continue;
             const glorpak::Rgb& rgb = palette[static_cast<std::size_t>(colour)];
-            const std::size_t at = (static_cast<std::size_t>(offsetY + y) * size + offsetX + x) * 4;
+            const auto at = static_cast<std::size_t>(((offsetY + y) * size + offsetX + x) * 4);
             rgba[at] = rgb.r;
             rgba[at + 1] = rgb.g;
             rgba[at + 2] = rgb.b;

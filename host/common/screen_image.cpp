@@ -30,7 +30,7 @@ void drawScreen(const Display& display, bool blinkOn, Put put) {
             const Rgb ink = colors[cell.attribute & 0x0F];
             const Rgb paper = colors[(cell.attribute >> 4) & 0x07];
             const bool hidden = (cell.attribute & kBlinkBit) != 0 && !blinkOn;
-            const font::Glyph8x16& glyph = font::glyphs8x16[cell.character];
+            const font::Glyph8x16& glyph = font::kGlyphs8x16[cell.character];
             const int left = (column - 1) * kCellWidth;
             const int top = (row - 1) * kCellHeight;
             for (int gy = 0; gy < kCellHeight; ++gy) {

@@ -152,7 +152,7 @@ std::filesystem::path landingPlace(const std::string& path) {
     std::error_code ec;
     fs::path p = fs::absolute(path, ec);
     for (int hops = 0; hops < 40; ++hops) {
-        const fs::path resolved = fs::weakly_canonical(p, ec);
+        fs::path resolved = fs::weakly_canonical(p, ec);
         if (ec) return p.lexically_normal();
         if (!fs::is_symlink(resolved, ec)) return resolved;
         const fs::path target = fs::read_symlink(resolved, ec);

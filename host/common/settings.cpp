@@ -67,7 +67,7 @@ std::optional<toml::table> parseLeniently(std::string text, const std::string& p
 template <typename T>
 std::optional<T> valueOf(const toml::node& node, const std::string& path, const std::string& message,
                          std::vector<std::string>& errors) {
-    if (const auto v = node.value_exact<T>()) return v;
+    if (auto v = node.value_exact<T>()) return v;
     errors.push_back(at(path, node.source(), message));
     return std::nullopt;
 }

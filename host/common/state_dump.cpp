@@ -117,7 +117,7 @@ std::string oneLine(const Json& value) {
 
 // One member of the state a line; a nested object or array on the member's
 // line, except an array of texts (the text screen's rows), one text a line.
-std::string layout(const Json& state) {
+std::string formatState(const Json& state) {
     const auto dump = oneLine;
     std::string out = "{";
     const char* separator = "\n  ";
@@ -204,7 +204,7 @@ std::string stateJson(const Game& g) {
             rows.push_back(unicodeText(pc.display.textRow(row)));
         state["textScreen"] = std::move(rows);
     }
-    return layout(state);
+    return formatState(state);
 }
 
 std::vector<std::uint8_t> screenDump(const Display& display) {

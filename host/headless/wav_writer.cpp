@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "host/common/files.h"
 
@@ -20,11 +21,16 @@ void put32(std::uint8_t* p, std::uint32_t v) {
     put16(p + 2, v >> 16);
 }
 
+// A chunk's four-letter name, without the text's terminating zero.
+void putTag(std::uint8_t* p, std::string_view tag) {
+    for (const char c : tag) *p++ = static_cast<std::uint8_t>(c);
+}
+
 // The canonical 44-byte header of a PCM WAV file with `dataBytes` of samples.
 void header(std::uint8_t* h, int sampleRate, std::uint32_t dataBytes) {
-    std::memcpy(h, "RIFF", 4);
+    putTag(h, "RIFF");
     put32(h + 4, 36 + dataBytes);
-    std::memcpy(h + 8, "WAVEfmt ", 8);
+    putTag(h + 8, "WAVEfmt ");
     put32(h + 16, 16);                                    // fmt chunk size
     put16(h + 20, 1);                                     // PCM
     put16(h + 22, 1);                                     // mono
@@ -32,7 +38,7 @@ void header(std::uint8_t* h, int sampleRate, std::uint32_t dataBytes) {
     put32(h + 28, static_cast<std::uint32_t>(sampleRate) * 2);  // bytes per second
     put16(h + 32, 2);                                     // bytes per frame
     put16(h + 34, 16);                                    // bits per sample
-    std::memcpy(h + 36, "data", 4);
+    putTag(h + 36, "data");
     put32(h + 40, dataBytes);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -59,8 +60,8 @@ void CrispScaler::prepare(Size picture, Size area) {
 }
 
 void CrispScaler::scaleAcross(const std::uint32_t* pixels, int y, int x0, int x1) {
-    const std::uint32_t* in = pixels + static_cast<std::size_t>(y) * picture_.w;
-    std::uint32_t* row = &scaledRows_[static_cast<std::size_t>(y) * area_.w];
+    const std::uint32_t* in = pixels + std::ptrdiff_t{y} * picture_.w;
+    std::uint32_t* row = scaledRows_.data() + std::ptrdiff_t{y} * area_.w;
     for (int x = x0; x <= x1; ++x) {
         const Tap& c = columns_[static_cast<std::size_t>(x)];
         row[x] = c.weight == 0 ? in[c.first] : blend(in[c.first], in[c.second], c.weight);
@@ -88,8 +89,8 @@ void blendRow(std::uint32_t* __restrict to, const std::uint32_t* __restrict a, c
 
 void CrispScaler::scaleDown(int y, int x0, int x1, std::uint32_t* out, int outPitch) {
     const Tap& r = rows_[static_cast<std::size_t>(y)];
-    std::uint32_t* to = out + static_cast<std::size_t>(y) * outPitch;
-    const std::uint32_t* a = &scaledRows_[static_cast<std::size_t>(r.first) * area_.w];
+    std::uint32_t* to = out + std::ptrdiff_t{y} * outPitch;
+    const std::uint32_t* a = scaledRows_.data() + std::ptrdiff_t{r.first} * area_.w;
     const bool dark = darkRows_ && (y & 1) != 0;
     const int n = x1 - x0 + 1;
     if (r.weight == 0) {
@@ -97,7 +98,7 @@ void CrispScaler::scaleDown(int y, int x0, int x1, std::uint32_t* out, int outPi
         else std::memcpy(to + x0, a + x0, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
         return;
     }
-    const std::uint32_t* b = &scaledRows_[static_cast<std::size_t>(r.second) * area_.w];
+    const std::uint32_t* b = scaledRows_.data() + std::ptrdiff_t{r.second} * area_.w;
     blendRow(to + x0, a + x0, b + x0, r.weight, n, dark);
 }
 

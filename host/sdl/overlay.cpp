@@ -49,7 +49,7 @@ void drawBox(std::vector<std::uint32_t>& pixels, Size size, int top, const std::
         const int lineX = x0 + (w - static_cast<int>(line.text.size()) * kGlyphW * scale) / 2;
         const int lineY = y0 + (kPad + static_cast<int>(row) * kGlyphH) * scale;
         for (std::size_t i = 0; i < line.text.size(); ++i) {
-            const auto& glyph = font::glyphs8x16[static_cast<unsigned char>(line.text[i])];
+            const auto& glyph = font::kGlyphs8x16[static_cast<unsigned char>(line.text[i])];
             for (int gy = 0; gy < kGlyphH; ++gy) {
                 for (int gx = 0; gx < kGlyphW; ++gx) {
                     if (((glyph[static_cast<std::size_t>(gy)] >> (7 - gx)) & 1) == 0) continue;

@@ -1,6 +1,7 @@
 #include "host/sdl/picture.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "host/common/screen_image.h"
 
@@ -19,8 +20,8 @@ std::vector<Area> changedBands(const std::vector<std::uint32_t>& now,
     std::vector<Area> bands;
     int lastChangedRow = -kBandGap - 1;
     for (int y = 0; y < height; ++y) {
-        const std::uint32_t* a = now.data() + static_cast<std::size_t>(y) * width;
-        const std::uint32_t* b = before.data() + static_cast<std::size_t>(y) * width;
+        const std::uint32_t* a = now.data() + std::ptrdiff_t{y} * width;
+        const std::uint32_t* b = before.data() + std::ptrdiff_t{y} * width;
         int first = 0;
         while (first < width && a[first] == b[first]) ++first;
         if (first == width) continue;

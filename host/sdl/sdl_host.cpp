@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -275,7 +276,7 @@ void SdlHost::show(Pc& pc) {
     if (overlayOn) {
         // The window's own boxes, over a copy of the picture, shown whole.
         const Size size{picture_.width(), picture_.height()};
-        composed_.assign(picture_.pixels(), picture_.pixels() + static_cast<std::size_t>(size.w) * size.h);
+        composed_.assign(picture_.pixels(), picture_.pixels() + std::ptrdiff_t{size.w} * size.h);
         overlay_.draw(composed_, size, now);
         video_->present(composed_, size);
     } else {

@@ -123,8 +123,8 @@ void checkLineStrokes(const std::array<std::array<std::uint8_t, H>, 256>& font) 
     }
 }
 
-TEST(Font8x8, LineCharactersAreStrokesReachingTheRightEdges) { checkLineStrokes(glyphs8x8); }
-TEST(Font8x16, LineCharactersAreStrokesReachingTheRightEdges) { checkLineStrokes(glyphs8x16); }
+TEST(Font8x8, LineCharactersAreStrokesReachingTheRightEdges) { checkLineStrokes(kGlyphs8x8); }
+TEST(Font8x16, LineCharactersAreStrokesReachingTheRightEdges) { checkLineStrokes(kGlyphs8x16); }
 
 // A frame drawn from these characters must join without gaps or offsets:
 // whatever a glyph shows on an edge is exactly what its neighbour shows on
@@ -147,8 +147,8 @@ void checkSeams(const std::array<std::array<std::uint8_t, H>, 256>& font) {
     }
 }
 
-TEST(Font8x8, DoubleLinePiecesJoinSeamlessly) { checkSeams(glyphs8x8); }
-TEST(Font8x16, DoubleLinePiecesJoinSeamlessly) { checkSeams(glyphs8x16); }
+TEST(Font8x8, DoubleLinePiecesJoinSeamlessly) { checkSeams(kGlyphs8x8); }
+TEST(Font8x16, DoubleLinePiecesJoinSeamlessly) { checkSeams(kGlyphs8x16); }
 
 template <std::size_t H>
 void checkHorizontals(const std::array<std::array<std::uint8_t, H>, 256>& font) {
@@ -166,8 +166,8 @@ void checkHorizontals(const std::array<std::array<std::uint8_t, H>, 256>& font) 
     EXPECT_EQ(countRows(single, 0x00), h - 1);
 }
 
-TEST(Font8x8, HorizontalLinesAreFullWidthRowsAndNothingElse) { checkHorizontals(glyphs8x8); }
-TEST(Font8x16, HorizontalLinesAreFullWidthRowsAndNothingElse) { checkHorizontals(glyphs8x16); }
+TEST(Font8x8, HorizontalLinesAreFullWidthRowsAndNothingElse) { checkHorizontals(kGlyphs8x8); }
+TEST(Font8x16, HorizontalLinesAreFullWidthRowsAndNothingElse) { checkHorizontals(kGlyphs8x16); }
 
 template <std::size_t H>
 void checkDoubleVertical(const std::array<std::array<std::uint8_t, H>, 256>& font) {
@@ -181,18 +181,18 @@ void checkDoubleVertical(const std::array<std::array<std::uint8_t, H>, 256>& fon
     EXPECT_FALSE(pixel(g, kWidth - 1, 0));
 }
 
-TEST(Font8x8, DoubleVerticalIsTwoStrokesFromTopToBottom) { checkDoubleVertical(glyphs8x8); }
-TEST(Font8x16, DoubleVerticalIsTwoStrokesFromTopToBottom) { checkDoubleVertical(glyphs8x16); }
+TEST(Font8x8, DoubleVerticalIsTwoStrokesFromTopToBottom) { checkDoubleVertical(kGlyphs8x8); }
+TEST(Font8x16, DoubleVerticalIsTwoStrokesFromTopToBottom) { checkDoubleVertical(kGlyphs8x16); }
 
 // --- Blank and solid cells ---------------------------------------------------
 
 TEST(Font, SpaceAndNulAreBlankAndFullBlockIsSolid) {
     for (int code : {0, int{' '}}) {
-        EXPECT_EQ(glyphs8x8[code], Glyph8x8{}) << code << art(glyphs8x8[code]);
-        EXPECT_EQ(glyphs8x16[code], Glyph8x16{}) << code << art(glyphs8x16[code]);
+        EXPECT_EQ(kGlyphs8x8[code], Glyph8x8{}) << code << art(kGlyphs8x8[code]);
+        EXPECT_EQ(kGlyphs8x16[code], Glyph8x16{}) << code << art(kGlyphs8x16[code]);
     }
-    EXPECT_EQ(countRows(glyphs8x8[219], 0xFF), 8) << art(glyphs8x8[219]);
-    EXPECT_EQ(countRows(glyphs8x16[219], 0xFF), 16) << art(glyphs8x16[219]);
+    EXPECT_EQ(countRows(kGlyphs8x8[219], 0xFF), 8) << art(kGlyphs8x8[219]);
+    EXPECT_EQ(countRows(kGlyphs8x16[219], 0xFF), 16) << art(kGlyphs8x16[219]);
 }
 
 // --- Letters ------------------------------------------------------------------
@@ -200,7 +200,7 @@ TEST(Font, SpaceAndNulAreBlankAndFullBlockIsSolid) {
 // The IBM PC's 'K'.
 TEST(Font8x8, LetterKIsTheIbmBitmap) {
     const Glyph8x8 expected = {0xE6, 0x66, 0x6C, 0x78, 0x6C, 0x66, 0xE6, 0x00};
-    EXPECT_EQ(glyphs8x8['K'], expected) << art(glyphs8x8['K']);
+    EXPECT_EQ(kGlyphs8x8['K'], expected) << art(kGlyphs8x8['K']);
 }
 
 // The VGA's 'K': the same letter drawn taller, with two blank rows above
@@ -208,7 +208,7 @@ TEST(Font8x8, LetterKIsTheIbmBitmap) {
 TEST(Font8x16, LetterKIsTheIbmVgaBitmap) {
     const Glyph8x16 expected = {0x00, 0x00, 0xE6, 0x66, 0x66, 0x6C, 0x78, 0x78,
                                 0x6C, 0x66, 0x66, 0xE6, 0x00, 0x00, 0x00, 0x00};
-    EXPECT_EQ(glyphs8x16['K'], expected) << art(glyphs8x16['K']);
+    EXPECT_EQ(kGlyphs8x16['K'], expected) << art(kGlyphs8x16['K']);
 }
 
 // glyphPixel reads bit 7 as the leftmost pixel and row 0 as the top.
@@ -223,7 +223,7 @@ TEST(Font8x8, GlyphPixelReadsLeftToRightTopToBottom) {
         {0, 3, false}, {1, 3, true}, {4, 3, true}, {5, 3, false}, {0, 7, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(glyphPixel(glyphs8x8['K'], c.x, c.y), c.lit) << "x=" << c.x << " y=" << c.y;
+        EXPECT_EQ(glyphPixel(kGlyphs8x8['K'], c.x, c.y), c.lit) << "x=" << c.x << " y=" << c.y;
 }
 
 }  // namespace

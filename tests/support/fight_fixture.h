@@ -73,7 +73,7 @@ inline char cellCharacter(const Display& d, int row, int column) {
     const int x0 = 8 * (column - 1);
     const int y0 = 8 * (row - 1);
     auto matches = [&](int code) {
-        const auto& glyph = font::glyphs8x8[static_cast<std::size_t>(code)];
+        const auto& glyph = font::kGlyphs8x8[static_cast<std::size_t>(code)];
         for (int y = 0; y < 8; ++y) {
             for (int x = 0; x < 8; ++x) {
                 if (font::glyphPixel(glyph, x, y) != (d.pixel(x0 + x, y0 + y) != 0)) return false;
@@ -128,6 +128,7 @@ inline std::vector<float> firstDraws(std::uint64_t seed, int count) {
     Pc scratch;
     scratch.random.reseed(seed);
     std::vector<float> draws;
+    draws.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) draws.push_back(scratch.random.randomUnit());
     return draws;
 }
@@ -138,6 +139,7 @@ inline std::uint64_t seedWhere(int count, const std::function<bool(const std::ve
     for (std::uint64_t seed = 1;; ++seed) {
         scratch.random.reseed(seed);
         std::vector<float> draws;
+        draws.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) draws.push_back(scratch.random.randomUnit());
         if (wanted(draws)) return seed;
     }
