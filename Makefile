@@ -102,7 +102,7 @@ test-package: setup-test package
 # the node program. Release, as the page is served.
 web: setup-web
 	@NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DGLORPAK_WEB=ON \
-		-DCMAKE_BUILD_TYPE=Release >/dev/null
+		-DCMAKE_BUILD_TYPE=Release -DGLORPAK_WERROR=$(WERROR) >/dev/null
 	@NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-serve: web
@@ -111,6 +111,7 @@ web-serve: web
 
 # The node program against the native one (the same bytes), then the page in
 # headless Chromium (playwright-core from npm ci, Debian's chromium).
+test-web: WERROR = ON
 test-web: setup-test build web
 	@test -d node_modules/playwright-core || { echo "test-web: playwright-core is missing: run npm ci (tools/setup.sh does)"; exit 1; }
 	GLORPAK_NATIVE=$(BUILD)/glorpak GLORPAK_WEB_BUILD=$(WEB_BUILD) node --test --test-concurrency=1 tests/web/

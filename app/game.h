@@ -21,7 +21,9 @@ using i16 = std::int16_t;
 template <typename T, std::size_t N>
 struct Table : std::array<T, N> {
     using std::array<T, N>::operator[];
-    constexpr T& operator[](int i) { return std::array<T, N>::operator[](static_cast<std::size_t>(i)); }
+    constexpr T& operator[](int i) {
+        return std::array<T, N>::operator[](static_cast<std::size_t>(i));
+    }
     constexpr const T& operator[](int i) const {
         return std::array<T, N>::operator[](static_cast<std::size_t>(i));
     }
@@ -30,8 +32,8 @@ struct Table : std::array<T, N> {
 constexpr int kColumns = 11;
 constexpr int kRows = 5;
 constexpr int kInvaders = kColumns * kRows;  // a wave
-constexpr int kMysteryValues = 4;  // the MysteryShip's point values, 1..4
-constexpr int kTitleColor = 14;  // the attract screen's title, in Mode16 and Mode256
+constexpr int kMysteryValues = 4;            // the MysteryShip's point values, 1..4
+constexpr int kTitleColor = 14;              // the attract screen's title, in Mode16 and Mode256
 
 // The current player's invader grid. Tables are indexed from 1 (column 1..11,
 // row 1..5); index 0 is unused, so the steps read as they are written.
@@ -73,7 +75,7 @@ struct PlayerSlot {
 
 // The five bytes the game's keyboard routine writes.
 struct KeyFlags {
-    std::uint8_t arrowsHeld = 0;    // bit 0 right held, bit 1 left held
+    std::uint8_t arrowsHeld = 0;  // bit 0 right held, bit 1 left held
     std::uint8_t fireRequest = 0;
     std::uint8_t soundRequest = 0;
     std::uint8_t quitRequest = 0;
@@ -118,10 +120,12 @@ struct ImageSlots {
     Table<ShieldSlots, 3> playerShields{{
         ShieldSlots{Image{"unused", 0}, Image{"unused", 0}, Image{"unused", 0}, Image{"unused", 0},
                     Image{"unused", 0}},
-        ShieldSlots{Image{"unused", 0}, Image{"Player1Shield1", kShieldWords}, Image{"Player1Shield2", kShieldWords},
-                    Image{"Player1Shield3", kShieldWords}, Image{"Player1Shield4", kShieldWords}},
-        ShieldSlots{Image{"unused", 0}, Image{"Player2Shield1", kShieldWords}, Image{"Player2Shield2", kShieldWords},
-                    Image{"Player2Shield3", kShieldWords}, Image{"Player2Shield4", kShieldWords}},
+        ShieldSlots{Image{"unused", 0}, Image{"Player1Shield1", kShieldWords},
+                    Image{"Player1Shield2", kShieldWords}, Image{"Player1Shield3", kShieldWords},
+                    Image{"Player1Shield4", kShieldWords}},
+        ShieldSlots{Image{"unused", 0}, Image{"Player2Shield1", kShieldWords},
+                    Image{"Player2Shield2", kShieldWords}, Image{"Player2Shield3", kShieldWords},
+                    Image{"Player2Shield4", kShieldWords}},
     }};
 };
 
@@ -131,7 +135,7 @@ struct Game;
 // their play rules after every cell and count sweeps and games. The game never
 // sets one, and with none set it costs a test of a pointer per cell.
 class MarchWatcher {
-public:
+  public:
     // The four steps of a cell (bombs, missile, input, MysteryShip) are done.
     virtual void cellDone(const Game& g) = 0;
     // A sweep has returned, early (a landing) or after its last cell.
@@ -139,7 +143,7 @@ public:
     // A turn is about to start (the first one of a game has firstTurn 1).
     virtual void turnStarting(const Game& g) = 0;
 
-protected:
+  protected:
     ~MarchWatcher() = default;
 };
 
@@ -152,7 +156,7 @@ struct Game {
     Pc& pc;
 
     // Constant tables.
-    Table<i16, kRows + 1> rowPoints{};      // rows 1..5
+    Table<i16, kRows + 1> rowPoints{};               // rows 1..5
     Table<i16, kMysteryValues + 1> mysteryPoints{};  // entries 1..4
     std::string escapeKey;
     i16 initialLives = 0;
@@ -229,8 +233,8 @@ struct Game {
     // A HardwareConfig given by the host for this run (--adapter, --speed):
     // used instead of the stored one and the menu, and never stored.
     struct HardwareOverride {
-        int adapter = -1;          // -1: none
-        std::string speedLetter;   // empty: none
+        int adapter = -1;         // -1: none
+        std::string speedLetter;  // empty: none
 
         bool operator==(const HardwareOverride&) const = default;
     } hardwareOverride;

@@ -33,7 +33,8 @@ struct Machine {
 // unless `bombs` is false.
 struct PaceGame : Rig {
     PaceGame(int adapter, const char* speed, const Machine& m, bool bombs)
-        : Rig(adapter, speed, PcSetup{.seed = 1, .cpuPercent = m.cpuPercent, .mousePresent = m.mouse}) {
+        : Rig(adapter, speed,
+              PcSetup{.seed = 1, .cpuPercent = m.cpuPercent, .mousePresent = m.mouse}) {
         resetMouse(g);
         const i16 bombsPerStep = g.bombsPerStep;
         testing::play::startGame(g, 1);
@@ -146,7 +147,8 @@ int main(int argc, char** argv) {
     const auto& fast = vgaMissile[2];
     ok &= check("medium: missile from press to impactAtTop in 0.8 .. 1.2 s",
                 medium && *medium >= 0.8 && *medium <= 1.2);
-    ok &= check("slow: at least 1.5 times as long as medium", slow && medium && *slow >= 1.5 * *medium);
+    ok &= check("slow: at least 1.5 times as long as medium",
+                slow && medium && *slow >= 1.5 * *medium);
     ok &= check("fast: at most half as long as medium", fast && medium && *fast <= 0.5 * *medium);
     ok &= check("medium: full-Formation sweep in 0.25 .. 0.5 s", vgaFull >= 0.25 && vgaFull <= 0.5);
     ok &= check("medium: one-invader sweep at least 20 times shorter", vgaOne * 20 <= vgaFull);

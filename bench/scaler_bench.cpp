@@ -17,7 +17,8 @@ void scaleWholePicture(benchmark::State& state, bool scanlines) {
     // The default window: three times the picture, 4:3.
     const Size area{3 * Display::kWidth, 3 * Display::kWidth * 3 / 4};
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(picture.w * picture.h));
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
     std::vector<std::uint32_t> out(static_cast<std::size_t>(area.w * area.h));
     CrispScaler scaler;
     scaler.setScanlines(scanlines);
@@ -28,10 +29,14 @@ void scaleWholePicture(benchmark::State& state, bool scanlines) {
     }
 }
 
-void BM_CrispScaleWholePicture(benchmark::State& state) { scaleWholePicture(state, false); }
+void BM_CrispScaleWholePicture(benchmark::State& state) {
+    scaleWholePicture(state, false);
+}
 BENCHMARK(BM_CrispScaleWholePicture);
 
-void BM_CrispScaleWholePictureScanlines(benchmark::State& state) { scaleWholePicture(state, true); }
+void BM_CrispScaleWholePictureScanlines(benchmark::State& state) {
+    scaleWholePicture(state, true);
+}
 BENCHMARK(BM_CrispScaleWholePictureScanlines);
 
 }  // namespace

@@ -51,9 +51,21 @@ struct Debris {
 
 // Plotted before the pass's first tone.
 constexpr std::array<Debris, 15> kFirstGroup{{
-    {4, 174, false}, {7, 175, false}, {3, 177, true},  {6, 177, false}, {8, 177, false},
-    {5, 179, false}, {9, 179, false}, {8, 180, false}, {6, 179, false}, {4, 181, false},
-    {8, 181, false}, {10, 181, true}, {1, 182, false}, {5, 182, true},  {2, 182, true},
+    {4, 174, false},
+    {7, 175, false},
+    {3, 177, true},
+    {6, 177, false},
+    {8, 177, false},
+    {5, 179, false},
+    {9, 179, false},
+    {8, 180, false},
+    {6, 179, false},
+    {4, 181, false},
+    {8, 181, false},
+    {10, 181, true},
+    {1, 182, false},
+    {5, 182, true},
+    {2, 182, true},
 }};
 // Plotted after it.
 constexpr std::array<Debris, 2> kSecondGroup{{{0, 182, false}, {12, 182, false}}};

@@ -14,8 +14,8 @@ namespace glorpak {
 
 namespace {
 
-constexpr int kDrawRange = 800;     // a column that is not above the Base
-constexpr int kAimedReach = 15;     // "above the Base": strictly within this many pixels
+constexpr int kDrawRange = 800;  // a column that is not above the Base
+constexpr int kAimedReach = 15;  // "above the Base": strictly within this many pixels
 using layout::kBaseLine;
 
 // A falling bomb reads two pixels below its top: 4 and 6 rows down.

@@ -125,7 +125,8 @@ bool updateStore(Game& g, bool create, int fieldWrites, const StoreChange& chang
         }
         if (status == StoreFile::Status::Busy) {
             // Only a copy stuck in the middle of its save holds the lock this long.
-            g.pc.messages.say("the store " + path + " is " + file.error() + "; this save is skipped");
+            g.pc.messages.say("the store " + path + " is " + file.error() +
+                              "; this save is skipped");
             return false;
         }
         if (status != StoreFile::Status::Ok) {
@@ -199,18 +200,22 @@ void findProgramFile(Game& g) {
     // The test open for reading comes first, so that nothing is made here: a
     // store that does not exist yet is made at the first save.
     switch (file.open(path, StoreFile::Access::Read)) {
-        case StoreFile::Status::Ok: break;
+        case StoreFile::Status::Ok:
+            break;
         case StoreFile::Status::Missing:
             // Followed, a link that leads nowhere would have the store made
             // wherever it points.
             if (const auto target = StoreFile::danglingLink(path)) {
-                unusable(path + " is a link to " + *target + ", which does not exist; it is left alone");
+                unusable(path + " is a link to " + *target +
+                         ", which does not exist; it is left alone");
                 return;
             }
             g.pc.messages.say("no store at " + path +
                               " yet; playing without stored values until the first save makes it");
             return;
-        default: unusable("cannot read the store " + path + " (" + file.error() + ")"); return;
+        default:
+            unusable("cannot read the store " + path + " (" + file.error() + ")");
+            return;
     }
     const std::optional<std::string> start = file.tryRead(1, kMagic.size());
     if (!start) {
@@ -237,7 +242,8 @@ void loadHighScore(Game& g) {
     g.highScoreSeen.reset();
     findProgramFile(g);
     if (g.programFileFound == 1) {
-        g.highScore = storedNumber(readStore(g, kHighScoreAt, kHighScoreWidth), kLowestScore, kMaxScore);
+        g.highScore =
+            storedNumber(readStore(g, kHighScoreAt, kHighScoreWidth), kLowestScore, kMaxScore);
         g.highScoreSeen = g.highScore;
         if (g.highScore == 0) {
             // Blanked only if it still reads 0 under the lock: another copy may
@@ -258,7 +264,8 @@ void applyHardwareOverride(Game& g) {
 
 void loadConfig(Game& g) {
     if (g.programFileFound == 1) {
-        g.adapter = static_cast<i16>(storedNumber(readStore(g, kAdapterAt, kAdapterWidth), kLowestAdapter, kHighestAdapter));
+        g.adapter = static_cast<i16>(
+            storedNumber(readStore(g, kAdapterAt, kAdapterWidth), kLowestAdapter, kHighestAdapter));
         g.speedLetter = readStore(g, kSpeedLetterAt, 1);
         // An adapter the menu never writes (a store edited by hand) is asked
         // for again rather than guessed.

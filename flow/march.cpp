@@ -113,7 +113,8 @@ void marchSweep(Game& g) {
     // sweep position past both ends to end the sweep early (a cleared wave, a
     // change of player).
     const int lastRow = f.topRow;
-    for (f.sweepRow = f.bottomRow; f.sweepRow >= lastRow; f.sweepRow = static_cast<i16>(f.sweepRow - 1)) {
+    for (f.sweepRow = f.bottomRow; f.sweepRow >= lastRow;
+         f.sweepRow = static_cast<i16>(f.sweepRow - 1)) {
         const int lastColumn = f.rightColumn;
         for (f.sweepColumn = f.leftColumn; f.sweepColumn <= lastColumn;
              f.sweepColumn = static_cast<i16>(f.sweepColumn + 1)) {

@@ -25,7 +25,9 @@ void writeAt(Game& g, int row, int column, const char* text) {
     g.pc.display.printText(text, false);
 }
 
-const char* playerName(int player) { return player == 1 ? "Player One" : "Player Two"; }
+const char* playerName(int player) {
+    return player == 1 ? "Player One" : "Player Two";
+}
 
 void drawInvaderA(Game& g, int c, int r) {
     const Formation& f = g.formation;
@@ -83,7 +85,8 @@ void exchangeWithSlot(Game& g) {
     // sweep's own: they end up past both ends of the sweep in progress (row 0,
     // column 12), which ends it.
     for (f.sweepRow = kRows; f.sweepRow >= 1; f.sweepRow = static_cast<i16>(f.sweepRow - 1)) {
-        for (f.sweepColumn = 1; f.sweepColumn <= kColumns; f.sweepColumn = static_cast<i16>(f.sweepColumn + 1)) {
+        for (f.sweepColumn = 1; f.sweepColumn <= kColumns;
+             f.sweepColumn = static_cast<i16>(f.sweepColumn + 1)) {
             std::swap(f.alive[f.sweepColumn][f.sweepRow], s.alive[f.sweepColumn][f.sweepRow]);
             if (f.alive[f.sweepColumn][f.sweepRow] == 1) drawInvaderA(g, f.sweepColumn, f.sweepRow);
         }
@@ -165,7 +168,8 @@ void setupWave(Game& g) {
     // nothing is drawn here: startTurn draws the Formation after its Ready
     // message.
     for (f.sweepRow = kRows; f.sweepRow >= 1; f.sweepRow = static_cast<i16>(f.sweepRow - 1)) {
-        for (f.sweepColumn = 1; f.sweepColumn <= kColumns; f.sweepColumn = static_cast<i16>(f.sweepColumn + 1)) {
+        for (f.sweepColumn = 1; f.sweepColumn <= kColumns;
+             f.sweepColumn = static_cast<i16>(f.sweepColumn + 1)) {
             f.alive[f.sweepColumn][f.sweepRow] = 1;
             if (g.firstTurn == 1) s.alive[f.sweepColumn][f.sweepRow] = 1;
             if (g.playerCount == 1 || g.nextWave == 1) drawInvaderA(g, f.sweepColumn, f.sweepRow);
@@ -218,9 +222,13 @@ void saveShields(Game& g, int player) {
     }
 }
 
-void armMysteryTimer(Game& g) { g.pc.armTimer(kMysteryPeriodNs); }
+void armMysteryTimer(Game& g) {
+    g.pc.armTimer(kMysteryPeriodNs);
+}
 
-void disableMysteryTimer(Game& g) { g.pc.disableTimer(); }
+void disableMysteryTimer(Game& g) {
+    g.pc.disableTimer();
+}
 
 void startTurn(Game& g) {
     if (g.watcher != nullptr) g.watcher->turnStarting(g);

@@ -24,7 +24,7 @@ inline void require(bool holds, const std::string& what) {
 // lives. Sanitizer reports write to the descriptor, not through stderr, and
 // still come out.
 class QuietStderr {
-public:
+  public:
     QuietStderr() : saved_(stderr) {
         static std::FILE* nowhere = std::fopen("/dev/null", "w");
         if (nowhere != nullptr) stderr = nowhere;
@@ -33,14 +33,14 @@ public:
     QuietStderr(const QuietStderr&) = delete;
     QuietStderr& operator=(const QuietStderr&) = delete;
 
-private:
+  private:
     std::FILE* saved_;
 };
 
 // Reads fuzzer bytes front to back, so that seeds can be written by hand
 // (fuzz/seeds.py); past the end every byte reads as 0.
 class ByteReader {
-public:
+  public:
     ByteReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     bool empty() const { return at_ >= size_; }
     std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
@@ -48,7 +48,7 @@ public:
     int range(int low, int high) { return low + byte() % (high - low + 1); }
     int signedByte() { return static_cast<std::int8_t>(byte()); }
 
-private:
+  private:
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t at_ = 0;

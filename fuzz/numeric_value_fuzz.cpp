@@ -25,7 +25,9 @@ double expectedValue(const std::string& text) {
     std::size_t i = text.find_first_not_of(" \t");
     if (i == std::string::npos) return 0;
     std::string run;
-    for (; i < text.size() && std::string("0123456789.eE+-").find(text[i]) != std::string::npos && text[i] != '\0'; ++i) {
+    for (; i < text.size() && std::string("0123456789.eE+-").find(text[i]) != std::string::npos &&
+           text[i] != '\0';
+         ++i) {
         run += text[i];
     }
     return std::strtod(run.c_str(), nullptr);
@@ -36,12 +38,14 @@ void checkNumericValue(const std::string& text) {
     require(!std::isnan(value), "numericValue gave NaN for '" + text + "'");
     const double expected = expectedValue(text);
     require(value == expected || (value == 0 && expected == 0),
-            "numericValue('" + text + "') = " + std::to_string(value) + ", expected " + std::to_string(expected));
+            "numericValue('" + text + "') = " + std::to_string(value) + ", expected " +
+                std::to_string(expected));
 }
 
 void checkOptions(const std::vector<std::string>& arguments) {
     const ParsedCommandLine parsed = parseCommandLine(arguments);
-    require(parsed.error.find('\n') == std::string::npos, "an error of more than one line: " + parsed.error);
+    require(parsed.error.find('\n') == std::string::npos,
+            "an error of more than one line: " + parsed.error);
     if (!parsed.error.empty()) return;
     const RunOptions& o = parsed.options;
     require(o.cpuPercent >= 1 && o.cpuPercent <= 10000, "--cpu outside 1..10000");
@@ -63,9 +67,11 @@ void checkMarchDelay(const std::string& arguments, int adapter, const std::strin
     const double value = numericValue(pc.commandLine.commandLineText());
     if (value > 0) {
         const double expected = std::nearbyint(std::min(value, 32767.0));
-        require(g.marchDelay == expected, "march delay " + std::to_string(g.marchDelay) + " for '" + arguments + "'");
+        require(g.marchDelay == expected,
+                "march delay " + std::to_string(g.marchDelay) + " for '" + arguments + "'");
     } else {
-        require(g.marchDelay == tableDelay, "a command line that is not above 0 changed the march delay");
+        require(g.marchDelay == tableDelay,
+                "a command line that is not above 0 changed the march delay");
     }
     require(g.marchDelay >= 0, "a negative march delay");
 }
@@ -78,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int adapter = in.ConsumeIntegralInRange(-3, 5);
     const std::string speed = in.PickValueInArray<const char*>({"s", "m", "f", "", "x"});
     std::vector<std::string> arguments;
-    while (in.remaining_bytes() > 0 && arguments.size() < 16) arguments.push_back(in.ConsumeRandomLengthString(64));
+    while (in.remaining_bytes() > 0 && arguments.size() < 16)
+        arguments.push_back(in.ConsumeRandomLengthString(64));
     std::string joined;
     for (const std::string& a : arguments) {
         glorpak::checkNumericValue(a);

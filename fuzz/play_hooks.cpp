@@ -10,18 +10,22 @@ namespace glorpak::fuzzing {
 namespace {
 
 std::function<void(const Game&, const std::string&)>& brokenRuleHandler() {
-    static std::function<void(const Game&, const std::string&)> handler = [](const Game& g, const std::string& rule) {
-        dprintf(2, "glorpak play rule broken: %s\n  at %.3f s: demoMode %d playerCount %d currentPlayer %d lives %d "
-                   "invadersKilled %d score %d\n",
-                rule.c_str(), static_cast<double>(g.pc.clock.now() - g.pc.startNs()) / 1e9, g.demoMode,
-                g.playerCount, g.currentPlayer, g.lives, g.invadersKilled, static_cast<int>(g.score));
-        std::abort();
-    };
+    static std::function<void(const Game&, const std::string&)> handler =
+        [](const Game& g, const std::string& rule) {
+            dprintf(2,
+                    "glorpak play rule broken: %s\n  at %.3f s: demoMode %d playerCount %d "
+                    "currentPlayer %d lives %d "
+                    "invadersKilled %d score %d\n",
+                    rule.c_str(), static_cast<double>(g.pc.clock.now() - g.pc.startNs()) / 1e9,
+                    g.demoMode, g.playerCount, g.currentPlayer, g.lives, g.invadersKilled,
+                    static_cast<int>(g.score));
+            std::abort();
+        };
     return handler;
 }
 
 class PlayChecks final : public MarchWatcher {
-public:
+  public:
     void cellDone(const Game& g) override {
         ++playCounts().cells;
         if (const std::string rule = brokenPlayRule(g); !rule.empty()) brokenRuleHandler()(g, rule);
@@ -30,9 +34,12 @@ public:
     // A game starts with its first turn.
     void turnStarting(const Game& g) override {
         if (g.firstTurn != 1) return;
-        if (g.demoMode == 1) ++playCounts().demoGames;
-        else if (g.playerCount == 2) ++playCounts().twoPlayerGames;
-        else ++playCounts().onePlayerGames;
+        if (g.demoMode == 1)
+            ++playCounts().demoGames;
+        else if (g.playerCount == 2)
+            ++playCounts().twoPlayerGames;
+        else
+            ++playCounts().onePlayerGames;
     }
 };
 

@@ -23,7 +23,8 @@ struct TimedEvent {
 };
 
 // 1, 2, space, S, Q, ESC, B, Enter, left, right, up, down: what the screens and the game read.
-inline constexpr std::uint8_t kKeys[] = {0x02, 0x03, 0x39, 0x1F, 0x10, 0x01, 0x30, 0x1C, 0x4B, 0x4D, 0x48, 0x50};
+inline constexpr std::uint8_t kKeys[] = {0x02, 0x03, 0x39, 0x1F, 0x10, 0x01,
+                                         0x30, 0x1C, 0x4B, 0x4D, 0x48, 0x50};
 
 inline std::vector<TimedEvent> playInput(ByteReader& in, std::int64_t untilNs) {
     std::vector<TimedEvent> events;
@@ -41,7 +42,8 @@ inline std::vector<TimedEvent> playInput(ByteReader& in, std::int64_t untilNs) {
                 events.push_back({t, InputEvent::key(code)});
             };
             if (what != 1) add(at, make);
-            if (what != 0) add(at + (what == 2 ? 60'000'000 : 0), static_cast<std::uint8_t>(make | 0x80));
+            if (what != 0)
+                add(at + (what == 2 ? 60'000'000 : 0), static_cast<std::uint8_t>(make | 0x80));
         } else if (kind == 6) {
             events.push_back({at, InputEvent::key(in.byte())});
         } else if (kind <= 8) {

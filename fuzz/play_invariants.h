@@ -11,7 +11,9 @@
 
 namespace glorpak::fuzzing {
 
-inline std::string ruleText(const std::string& what, int value) { return what + " (" + std::to_string(value) + ")"; }
+inline std::string ruleText(const std::string& what, int value) {
+    return what + " (" + std::to_string(value) + ")";
+}
 
 // The extents bound every live invader; while the player has bases, the
 // counts match the table. (With no bases left the table is emptied for the
@@ -52,7 +54,8 @@ inline std::string brokenFormationRule(const Game& g) {
                             f.rowCount[r]);
         }
     }
-    if (live != 55 - g.invadersKilled) return ruleText("live invaders do not match invadersKilled", live);
+    if (live != 55 - g.invadersKilled)
+        return ruleText("live invaders do not match invadersKilled", live);
     return {};
 }
 
@@ -61,8 +64,10 @@ inline std::string brokenPlayRule(const Game& g) {
     if (g.baseX < 10 || g.baseX > 265) return ruleText("baseX outside 10..265", g.baseX);
     if (g.shotReady != 0 && g.shotReady != 1) return ruleText("shotReady not 0 or 1", g.shotReady);
     for (int c = 1; c <= kColumns; ++c) {
-        if (g.bombActive[c] != 0 && g.bombActive[c] != 1) return ruleText("bombActive not 0 or 1 in column", c);
-        if (g.bombActive[c] == 1 && (g.bombX[c] < 0 || g.bombX[c] > 318 || g.bombY[c] < 0 || g.bombY[c] > 195)) {
+        if (g.bombActive[c] != 0 && g.bombActive[c] != 1)
+            return ruleText("bombActive not 0 or 1 in column", c);
+        if (g.bombActive[c] == 1 &&
+            (g.bombX[c] < 0 || g.bombX[c] > 318 || g.bombY[c] < 0 || g.bombY[c] > 195)) {
             return ruleText("a bomb off the screen in column", c);
         }
     }

@@ -15,7 +15,7 @@
 namespace glorpak::fuzzing {
 
 class PlayRun {
-public:
+  public:
     static constexpr std::int64_t kPlayNs = 180LL * Clock::kNsPerSecond;
 
     PlayRun(ByteReader& in, const std::string& storePath) : pc(readSetup(in)), g(pc) {
@@ -23,7 +23,8 @@ public:
         g.hardwareOverride.speedLetter = std::string(1, "smfm"[(config_ >> 3) & 3]);
         if (config_ & 0x20) pc.commandLine.setArguments(std::to_string(delayTens_ * 10));
         g.storePath = storePath;
-        for (const TimedEvent& e : playInput(in, kPlayNs)) pc.queueInputAt(pc.startNs() + e.atNs, e.event);
+        for (const TimedEvent& e : playInput(in, kPlayNs))
+            pc.queueInputAt(pc.startNs() + e.atNs, e.event);
     }
 
     // Runs `program` until the virtual minutes are over or it ends itself;
@@ -45,17 +46,17 @@ public:
     Pc pc;
     Game g;
 
-private:
+  private:
     // Ends the run after its virtual minutes; nobody listens to the tones.
     class Timeout : public Host {
-    public:
+      public:
         explicit Timeout(std::int64_t endNs) : endNs_(endNs) {}
         void frame(Pc& machine) override {
             if (machine.clock.now() >= endNs_) throw ProgramExit{0};
             machine.speaker.trimEndedBefore(machine.clock.now());
         }
 
-    private:
+      private:
         std::int64_t endNs_;
     };
 

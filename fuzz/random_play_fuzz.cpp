@@ -17,13 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::PlayRun run(in, "/dev/null");
     fuzzing::QuietStderr quiet;
     fuzzing::checkPlay(run.g);
-    if (const std::string illegal = run.play(runGameProgram); !illegal.empty()) fuzzing::broken(illegal);
+    if (const std::string illegal = run.play(runGameProgram); !illegal.empty())
+        fuzzing::broken(illegal);
     if (std::getenv("GLORPAK_PLAY_COUNTS") != nullptr) {
         const fuzzing::PlayCounts& n = fuzzing::playCounts();
-        std::printf("cells %llu sweeps %llu games: one-player %llu two-player %llu demo %llu; score %d\n",
-                    static_cast<unsigned long long>(n.cells), static_cast<unsigned long long>(n.sweeps),
-                    static_cast<unsigned long long>(n.onePlayerGames), static_cast<unsigned long long>(n.twoPlayerGames),
-                    static_cast<unsigned long long>(n.demoGames), static_cast<int>(run.g.score));
+        std::printf(
+            "cells %llu sweeps %llu games: one-player %llu two-player %llu demo %llu; score %d\n",
+            static_cast<unsigned long long>(n.cells), static_cast<unsigned long long>(n.sweeps),
+            static_cast<unsigned long long>(n.onePlayerGames),
+            static_cast<unsigned long long>(n.twoPlayerGames),
+            static_cast<unsigned long long>(n.demoGames), static_cast<int>(run.g.score));
     }
     return 0;
 }

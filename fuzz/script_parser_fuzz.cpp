@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "host/common/recording.h"
 #include "host/common/input_commands.h"
+#include "host/common/recording.h"
 #include "host/common/script.h"
 #include "host/common/virtual_time.h"
 
@@ -23,7 +23,8 @@ void checkError(const std::string& error, const std::string& text) {
     require(!error.empty(), "a refusal without a message");
     require(error.find('\n') == std::string::npos, "a message of more than one line: " + error);
     require(error.rfind(kFile + ":", 0) == 0, "the message does not name the file: " + error);
-    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    const std::size_t lines =
+        static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     const std::string rest = error.substr(kFile.size() + 1);
     if (rest.empty() || rest[0] < '0' || rest[0] > '9') return;  // about the whole file
     const std::size_t line = std::stoul(rest);
@@ -40,12 +41,16 @@ void checkScript(const std::string& text, bool inputAllowed) {
         require(script.input[i - 1].atNs <= script.input[i].atNs, "script input out of time order");
     }
     for (std::size_t i = 1; i < script.outputs.size(); ++i) {
-        require(script.outputs[i - 1].atNs <= script.outputs[i].atNs, "script outputs out of time order");
+        require(script.outputs[i - 1].atNs <= script.outputs[i].atNs,
+                "script outputs out of time order");
     }
     // Every instant, plus a day's start, must stay far inside the clock's nanoseconds.
-    constexpr std::int64_t kLatest = static_cast<std::int64_t>(kLongestSeconds) * 1'000'000'000 + kTapHoldNs;
-    for (const TimedInput& t : script.input) require(t.atNs >= 0 && t.atNs <= kLatest, "input outside the run's time");
-    for (const ScriptOutput& o : script.outputs) require(o.atNs >= 0 && o.atNs <= kLatest, "an output outside the run's time");
+    constexpr std::int64_t kLatest =
+        static_cast<std::int64_t>(kLongestSeconds) * 1'000'000'000 + kTapHoldNs;
+    for (const TimedInput& t : script.input)
+        require(t.atNs >= 0 && t.atNs <= kLatest, "input outside the run's time");
+    for (const ScriptOutput& o : script.outputs)
+        require(o.atNs >= 0 && o.atNs <= kLatest, "an output outside the run's time");
 }
 
 void checkRecording(const std::string& text) {
@@ -53,7 +58,8 @@ void checkRecording(const std::string& text) {
     std::string error;
     if (!parseRecording(text, kFile, recording, error)) return checkError(error, text);
     for (std::size_t i = 1; i < recording.events.size(); ++i) {
-        require(recording.events[i - 1].step <= recording.events[i].step, "recorded steps out of order");
+        require(recording.events[i - 1].step <= recording.events[i].step,
+                "recorded steps out of order");
     }
     if (recording.endStep && !recording.events.empty()) {
         require(recording.events.back().step <= *recording.endStep, "an event after the end");
@@ -67,9 +73,10 @@ void checkRecording(const std::string& text) {
     const std::string written = formatRecordHeader(h) + "end step 0\n";
     require(parseRecording(written, kFile, again, error), "a written header is refused: " + error);
     const RecordHeader& r = again.header;
-    require(r.behaviour == h.behaviour && r.startTimeOfDayNs == h.startTimeOfDayNs && r.seed == h.seed &&
-                r.adapter == h.adapter && r.speedLetter == h.speedLetter && r.cpuPercent == h.cpuPercent &&
-                r.mousePresent == h.mousePresent && r.arguments == h.arguments && r.store == h.store &&
+    require(r.behaviour == h.behaviour && r.startTimeOfDayNs == h.startTimeOfDayNs &&
+                r.seed == h.seed && r.adapter == h.adapter && r.speedLetter == h.speedLetter &&
+                r.cpuPercent == h.cpuPercent && r.mousePresent == h.mousePresent &&
+                r.arguments == h.arguments && r.store == h.store &&
                 r.seedVariesGames == h.seedVariesGames && r.storeAccess == h.storeAccess &&
                 r.storeTrouble == h.storeTrouble,
             "the header does not read back as written");

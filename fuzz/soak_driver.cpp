@@ -5,9 +5,11 @@
 // every virtual hour and at the end, and fails on a broken rule, an illegal
 // call or any other program error.
 //   glorpak_soak HOURS [--seed N] [--session-hours H] [--quiet]
-// --quiet prints only the last line. With --session-hours the hours are split into runs of the program of H
-// hours each, every one on another adapter and speed, the store kept between
-// them; by default it is one run.
+// --quiet prints only the last line. With --session-hours the hours are split into runs of the
+// program of H hours each, every one on another adapter and speed, the store kept between them; by
+// default it is one run.
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -15,8 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "fuzz/play_hooks.h"
 #include "fuzz/soak_input.h"
@@ -43,7 +43,9 @@ double wallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double megabytes(long kb) { return static_cast<double>(kb) / 1024.0; }
+double megabytes(long kb) {
+    return static_cast<double>(kb) / 1024.0;
+}
 
 struct Totals {
     std::int64_t virtualNs = 0;  // of the runs before this one
@@ -59,19 +61,26 @@ void report(const char* when, double hours, Totals& t) {
     if (rss > t.largestRssKb) t.largestRssKb = rss;
     if (quiet) return;
     const fuzzing::PlayCounts& n = fuzzing::playCounts();
-    std::printf("%-6s %6.2f virtual h  %8.1f s wall  RSS %6.1f MB  games: %llu one-player, %llu two-player, %llu demo; "
-                "%llu sweeps, %llu cells\n",
-                when, hours, wallSeconds(), megabytes(rss), static_cast<unsigned long long>(n.onePlayerGames),
-                static_cast<unsigned long long>(n.twoPlayerGames), static_cast<unsigned long long>(n.demoGames),
-                static_cast<unsigned long long>(n.sweeps), static_cast<unsigned long long>(n.cells));
+    std::printf(
+        "%-6s %6.2f virtual h  %8.1f s wall  RSS %6.1f MB  games: %llu one-player, %llu "
+        "two-player, %llu demo; "
+        "%llu sweeps, %llu cells\n",
+        when, hours, wallSeconds(), megabytes(rss),
+        static_cast<unsigned long long>(n.onePlayerGames),
+        static_cast<unsigned long long>(n.twoPlayerGames),
+        static_cast<unsigned long long>(n.demoGames), static_cast<unsigned long long>(n.sweeps),
+        static_cast<unsigned long long>(n.cells));
     std::fflush(stdout);
 }
 
 // The headless host's own work, the random player, and the hourly report.
 class SoakHost : public Host {
-public:
+  public:
     SoakHost(Session& session, std::uint64_t seed, Totals& totals)
-        : headless_(session.options()), input_(seed), session_(session), totals_(totals),
+        : headless_(session.options()),
+          input_(seed),
+          session_(session),
+          totals_(totals),
           nextReportNs_(totals.virtualNs) {}
     bool open(std::string& error) { return headless_.open(error); }
     void frame(Pc& pc) override {
@@ -79,12 +88,13 @@ public:
         input_.frame(session_.game());
         const std::int64_t elapsed = totals_.virtualNs + pc.clock.now() - pc.startNs();
         if (elapsed >= nextReportNs_) {
-            report(totals_.firstRssKb < 0 ? "start" : "hour", static_cast<double>(elapsed) / kHourNs, totals_);
+            report(totals_.firstRssKb < 0 ? "start" : "hour",
+                   static_cast<double>(elapsed) / kHourNs, totals_);
             nextReportNs_ = (elapsed / kHourNs + 1) * kHourNs;
         }
     }
 
-private:
+  private:
     HeadlessHost headless_;
     fuzzing::SoakInput input_;
     Session& session_;
@@ -109,7 +119,8 @@ int soak(double hours, std::uint64_t seed, double sessionHours) {
         options.storePath = (folder / "glorpak.sav").string();
         options.seed = seed + static_cast<std::uint64_t>(run);
         options.startTimeOfDayNs = timeOfDay;
-        const std::int64_t runNs = std::min<std::int64_t>(totalNs - totals.virtualNs, std::llround(sessionHours * kHourNs));
+        const std::int64_t runNs = std::min<std::int64_t>(totalNs - totals.virtualNs,
+                                                          std::llround(sessionHours * kHourNs));
         options.untilSeconds = static_cast<double>(runNs) / Clock::kNsPerSecond;
         if (sessionHours < hours) {
             // Every adapter and speed in turn, for this run only.
@@ -135,16 +146,19 @@ int soak(double hours, std::uint64_t seed, double sessionHours) {
         totals.virtualNs += ran;
         timeOfDay = (timeOfDay + ran) % (24 * kHourNs);
         if (code != 0) {
-            std::fprintf(stderr, "glorpak_soak: run %d ended with exit code %d after %.3f virtual hours\n", run, code,
-                         static_cast<double>(totals.virtualNs) / kHourNs);
+            std::fprintf(stderr,
+                         "glorpak_soak: run %d ended with exit code %d after %.3f virtual hours\n",
+                         run, code, static_cast<double>(totals.virtualNs) / kHourNs);
             return 1;
         }
     }
     report("end", static_cast<double>(totals.virtualNs) / kHourNs, totals);
-    std::printf("soak passed: %.2f virtual hours in %.1f s wall; RSS %.1f MB at the start, %.1f MB at the end, "
-                "%.1f MB at most\n",
-                static_cast<double>(totals.virtualNs) / kHourNs, wallSeconds(), megabytes(totals.firstRssKb),
-                megabytes(totals.lastRssKb), megabytes(totals.largestRssKb));
+    std::printf(
+        "soak passed: %.2f virtual hours in %.1f s wall; RSS %.1f MB at the start, %.1f MB at the "
+        "end, "
+        "%.1f MB at most\n",
+        static_cast<double>(totals.virtualNs) / kHourNs, wallSeconds(),
+        megabytes(totals.firstRssKb), megabytes(totals.lastRssKb), megabytes(totals.largestRssKb));
     std::filesystem::remove_all(folder, ec);
     return 0;
 }
@@ -154,7 +168,8 @@ int soak(double hours, std::uint64_t seed, double sessionHours) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: glorpak_soak HOURS [--seed N] [--session-hours H] [--quiet]\n");
+        std::fprintf(stderr,
+                     "usage: glorpak_soak HOURS [--seed N] [--session-hours H] [--quiet]\n");
         return 2;
     }
     const double hours = std::atof(argv[1]);
@@ -162,9 +177,12 @@ int main(int argc, char** argv) {
     double sessionHours = hours;
     for (int i = 2; i < argc; ++i) {
         const std::string option = argv[i];
-        if (option == "--quiet") glorpak::quiet = true;
-        else if (option == "--seed" && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
-        else if (option == "--session-hours" && i + 1 < argc) sessionHours = std::atof(argv[++i]);
+        if (option == "--quiet")
+            glorpak::quiet = true;
+        else if (option == "--seed" && i + 1 < argc)
+            seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (option == "--session-hours" && i + 1 < argc)
+            sessionHours = std::atof(argv[++i]);
         else {
             std::fprintf(stderr, "glorpak_soak: unknown option %s\n", option.c_str());
             return 2;

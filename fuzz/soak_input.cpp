@@ -6,8 +6,8 @@ namespace {
 
 constexpr std::int64_t kMs = 1'000'000;
 constexpr std::int64_t kSecond = 1'000 * kMs;
-constexpr std::uint8_t kEsc = 0x01, kOne = 0x02, kTwo = 0x03, kQ = 0x10, kEnter = 0x1C, kS = 0x1F, kB = 0x30,
-                       kSpace = 0x39, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D;
+constexpr std::uint8_t kEsc = 0x01, kOne = 0x02, kTwo = 0x03, kQ = 0x10, kEnter = 0x1C, kS = 0x1F,
+                       kB = 0x30, kSpace = 0x39, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D;
 
 }  // namespace
 
@@ -39,10 +39,18 @@ void SoakInput::frame(Game& g) {
     }
     if (now < nextActionNs_ || g.pc.inputPending()) return;
     switch (screen) {
-        case Screen::Text: onText(g); break;
-        case Screen::Attract: onAttract(g); break;
-        case Screen::Demo: onDemo(g); break;
-        case Screen::Game: onGame(g); break;
+        case Screen::Text:
+            onText(g);
+            break;
+        case Screen::Attract:
+            onAttract(g);
+            break;
+        case Screen::Demo:
+            onDemo(g);
+            break;
+        case Screen::Game:
+            onGame(g);
+            break;
     }
 }
 
@@ -105,7 +113,8 @@ void SoakInput::onGame(Game& g) {
     if (pick < 0.75) {
         tap(g, now, kSpace, between(20 * kMs, 300 * kMs));
     } else if (pick < 0.93 && g.mousePresent == 1) {
-        pc.queueInputAt(now, InputEvent::motion(static_cast<int>(between(-60, 60)), static_cast<int>(between(-5, 5))));
+        pc.queueInputAt(now, InputEvent::motion(static_cast<int>(between(-60, 60)),
+                                                static_cast<int>(between(-5, 5))));
         if (chance(0.4)) {
             pc.queueInputAt(now + 10 * kMs, InputEvent::mouseButton(1, true));
             pc.queueInputAt(now + 70 * kMs, InputEvent::mouseButton(1, false));

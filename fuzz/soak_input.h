@@ -13,12 +13,12 @@
 namespace glorpak::fuzzing {
 
 class SoakInput {
-public:
+  public:
     explicit SoakInput(std::uint64_t seed) : random_(seed) {}
     // Called at every host frame: queues what is to happen from now on.
     void frame(Game& g);
 
-private:
+  private:
     enum class Screen { Text, Attract, Demo, Game };
     static Screen screenOf(const Game& g);
     void onText(Game& g);

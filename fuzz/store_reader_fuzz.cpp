@@ -62,16 +62,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     loadHighScore(g);
     // An empty file holds no one's data: it is taken over as a store being made.
     const bool ours = contents.empty() || contents.rfind("GLORPAK STORE 1\n", 0) == 0;
-    require(g.programFileFound == (ours ? 1 : 0), "programFileFound does not follow the magic line");
-    require(g.highScore >= -99'999 && g.highScore <= 999'999, "a stored high score outside the field's range");
+    require(g.programFileFound == (ours ? 1 : 0),
+            "programFileFound does not follow the magic line");
+    require(g.highScore >= -99'999 && g.highScore <= 999'999,
+            "a stored high score outside the field's range");
     if (ours && contents.size() >= 60) {
         const double stored = numericValue(contents.substr(54, 6));
         if (std::fabs(stored) < 99'999) {
-            require(g.highScore == static_cast<int>(std::nearbyint(stored)), "the high score was not read as stored");
+            require(g.highScore == static_cast<int>(std::nearbyint(stored)),
+                    "the high score was not read as stored");
         }
     }
     loadConfig(g);
-    require(g.adapter == adapter && g.speedLetter == speed, "the run's own configuration was not used");
+    require(g.adapter == adapter && g.speedLetter == speed,
+            "the run's own configuration was not used");
     saveConfig(g);
     g.highScore = score;
     saveHighScore(g);
@@ -83,12 +87,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     require(after.size() >= 74 && after.size() >= contents.size(), "the store lost bytes");
     require(after.rfind("GLORPAK STORE 1\n", 0) == 0, "the magic line was lost");
-    require(after.substr(70, 3) == " " + std::to_string(adapter) + speed, "the configuration was not stored");
-    require(after.substr(64, 6) == (contents.size() >= 70 ? contents.substr(64, 6) : after.substr(64, 6)),
+    require(after.substr(70, 3) == " " + std::to_string(adapter) + speed,
+            "the configuration was not stored");
+    require(after.substr(64, 6) ==
+                (contents.size() >= 70 ? contents.substr(64, 6) : after.substr(64, 6)),
             "bytes 65 to 70 were touched");
     const int kept = static_cast<int>(numericValue(after.substr(54, 6)));
     const int clamped = std::clamp(score, -99'999, 999'999);
     // With no other copy about, the game over's score replaces this run's own.
-    require(kept == clamped, "the stored high score is " + std::to_string(kept) + ", not " + std::to_string(clamped));
+    require(kept == clamped, "the stored high score is " + std::to_string(kept) + ", not " +
+                                 std::to_string(clamped));
     return 0;
 }

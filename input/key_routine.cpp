@@ -44,7 +44,9 @@ void keyRoutine(Game& g, std::uint8_t scanCode) {
     // Every other code, the 0xE0 prefix of the separate cursor keys included,
     // is ignored, so both kinds of arrow key work.
     switch (scanCode) {
-        case kSpaceReleased: k.spaceLatch = 0; break;
+        case kSpaceReleased:
+            k.spaceLatch = 0;
+            break;
         case kSpacePressed:
             // The latch holds from the press until the release, so the
             // auto-repeat of a held space bar makes no further request.
@@ -53,18 +55,33 @@ void keyRoutine(Game& g, std::uint8_t scanCode) {
                 k.fireRequest = 1;
             }
             break;
-        case kSPressed: k.soundRequest = 1; break;  // auto-repeat keeps toggling, as it did
+        case kSPressed:
+            k.soundRequest = 1;
+            break;  // auto-repeat keeps toggling, as it did
         case kEscPressed:
-        case kQPressed: k.quitRequest = 1; break;
-        case kLeftPressed: k.arrowsHeld |= kLeftBit; break;
-        case kRightPressed: k.arrowsHeld |= kRightBit; break;
-        case kLeftReleased: k.arrowsHeld &= kClearLeft; break;
-        case kRightReleased: k.arrowsHeld &= kClearRight; break;
-        default: break;
+        case kQPressed:
+            k.quitRequest = 1;
+            break;
+        case kLeftPressed:
+            k.arrowsHeld |= kLeftBit;
+            break;
+        case kRightPressed:
+            k.arrowsHeld |= kRightBit;
+            break;
+        case kLeftReleased:
+            k.arrowsHeld &= kClearLeft;
+            break;
+        case kRightReleased:
+            k.arrowsHeld &= kClearRight;
+            break;
+        default:
+            break;
     }
 }
 
-void saveKeyVector(Game& g) { g.savedKeyVector = g.pc.keyboard.getVector(); }
+void saveKeyVector(Game& g) {
+    g.savedKeyVector = g.pc.keyboard.getVector();
+}
 
 void installKeyRoutine(Game& g) {
     g.pc.keyboard.setVector(KeyVector{keyInterrupt, &g});
@@ -78,8 +95,12 @@ void removeKeyRoutine(Game& g) {
     g.pc.keyboard.setVector(g.savedKeyVector);
 }
 
-void clearKeyFlags(Game& g) { g.keyFlags = KeyFlags{}; }
+void clearKeyFlags(Game& g) {
+    g.keyFlags = KeyFlags{};
+}
 
-void flushKeyBuffer(Game& g) { g.pc.keyboard.flushKeyBuffer(); }
+void flushKeyBuffer(Game& g) {
+    g.pc.keyboard.flushKeyBuffer();
+}
 
 }  // namespace glorpak

@@ -48,7 +48,9 @@ void pollInput(Game& g) {
     }
 }
 
-void toggleSound(Game& g) { g.soundOn = g.soundOn == 1 ? 0 : 1; }
+void toggleSound(Game& g) {
+    g.soundOn = g.soundOn == 1 ? 0 : 1;
+}
 
 void autopilotStep(Game& g) {
     // Any key ends the demonstration.

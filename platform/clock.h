@@ -6,7 +6,7 @@ namespace glorpak {
 // The PC's virtual clock: nanoseconds since midnight of the day the run began.
 // The game sees it only through the 18.2 Hz tick count of the BIOS timer.
 class Clock {
-public:
+  public:
     static constexpr std::int64_t kNsPerSecond = 1'000'000'000;
     static constexpr std::int64_t kNsPerDay = 86'400 * kNsPerSecond;
     // 18.2 ticks a second, 1,572,480 a day, so every midnight falls on a tick.
@@ -33,7 +33,7 @@ public:
     // Seconds since midnight, advancing in whole ticks, back to 0 at midnight.
     float timerSeconds() const { return tickSeconds(tickAt(now_) % kTicksPerDay); }
 
-private:
+  private:
     std::int64_t now_;
 };
 

@@ -8,7 +8,7 @@ class Pc;
 
 // The program's own command line (the march-speed number); host options never reach it.
 class CommandLine {
-public:
+  public:
     explicit CommandLine(Pc& pc) : pc_(pc) {}
     void setArguments(std::string text) { arguments_ = std::move(text); }
     const std::string& arguments() const { return arguments_; }
@@ -16,7 +16,7 @@ public:
     // The arguments as one text, leading blanks removed, letters a to z upper-cased.
     std::string commandLineText();
 
-private:
+  private:
     Pc& pc_;
     std::string arguments_;
 };

@@ -25,7 +25,7 @@ struct CostModel {
     std::int64_t drawLinePerPixel = 2'000;
     std::int64_t drawCircleCall = 200'000;
     std::int64_t drawCirclePerPoint = 8'000;
-    std::int64_t textCall = 60'000;        // locate, setTextColor, the start of a print
+    std::int64_t textCall = 60'000;  // locate, setTextColor, the start of a print
     std::int64_t textPerCharacter = 150'000;
     std::int64_t clearScreen = 3'000'000;
     std::int64_t setVideoMode = 20'000'000;

@@ -33,8 +33,7 @@ Display::Display(Pc& pc) : pc_(pc) {
 }
 
 void Display::illegal(const char* call, std::string_view arguments) const {
-    throw IllegalCall(std::string(call) + "(" + std::string(arguments) + ") in " +
-                      modeName(mode_));
+    throw IllegalCall(std::string(call) + "(" + std::string(arguments) + ") in " + modeName(mode_));
 }
 
 void Display::requireGraphics(const char* call) const {
@@ -63,10 +62,16 @@ void Display::setVideoMode(VideoMode mode) {
     zeroColor_ = 0;
     paper_ = 0;
     switch (mode) {
-        case VideoMode::TextMode: ink_ = 7; break;
-        case VideoMode::Mode4: ink_ = 3; break;
+        case VideoMode::TextMode:
+            ink_ = 7;
+            break;
+        case VideoMode::Mode4:
+            ink_ = 3;
+            break;
         case VideoMode::Mode16:
-        case VideoMode::Mode256: ink_ = 15; break;
+        case VideoMode::Mode256:
+            ink_ = 15;
+            break;
     }
     for (auto& page : pages_) page.fill(TextCell{' ', attributeOf(7, 0)});
     cursorRow_ = 1;
@@ -97,20 +102,23 @@ void Display::setTextColor(std::optional<int> first, std::optional<int> second) 
     };
     switch (mode_) {
         case VideoMode::TextMode:
-            if (!inRange(first, 0, 31) || !inRange(second, 0, 15)) illegal("setTextColor", arguments());
+            if (!inRange(first, 0, 31) || !inRange(second, 0, 15))
+                illegal("setTextColor", arguments());
             if (first) ink_ = *first;
             if (second) paper_ = *second;
             break;
         case VideoMode::Mode4:
             // The first argument is the background (the colour shown for 0);
             // text is always drawn in colour 3 in this mode.
-            if (!inRange(first, 0, 15) || !inRange(second, 0, 1)) illegal("setTextColor", arguments());
+            if (!inRange(first, 0, 15) || !inRange(second, 0, 1))
+                illegal("setTextColor", arguments());
             if (first) background_ = *first;
             if (second) paletteSet_ = *second;
             changed();
             break;
         case VideoMode::Mode16:
-            if (!inRange(first, 0, 15) || !inRange(second, 0, 15)) illegal("setTextColor", arguments());
+            if (!inRange(first, 0, 15) || !inRange(second, 0, 15))
+                illegal("setTextColor", arguments());
             if (first) ink_ = *first;
             if (second) {
                 zeroColor_ = *second;
@@ -171,7 +179,8 @@ void Display::writeCharacter(std::uint8_t character) {
         const int y0 = 8 * (cursorRow_ - 1);
         for (int y = 0; y < 8; ++y) {
             std::uint8_t* row = frame_.data() + (y0 + y) * kWidth + x0;
-            for (int x = 0; x < 8; ++x) row[x] = font::glyphPixel(glyph, x, y) ? ink : std::uint8_t{0};
+            for (int x = 0; x < 8; ++x)
+                row[x] = font::glyphPixel(glyph, x, y) ? ink : std::uint8_t{0};
         }
     }
     ++cursorColumn_;
@@ -223,7 +232,8 @@ void Display::fillBox(int x1, int y1, int x2, int y2, int color) {
     pc_.enter(pc_.costs.fillBoxCall + pc_.costs.fillBoxPerPixel * area);
     if (area == 0) return;
     for (int y = top; y <= bottom; ++y) {
-        std::memset(frame_.data() + y * kWidth + left, c, static_cast<std::size_t>(right - left + 1));
+        std::memset(frame_.data() + y * kWidth + left, c,
+                    static_cast<std::size_t>(right - left + 1));
     }
     changed();
 }
@@ -353,7 +363,8 @@ void Display::getImage(int x1, int y1, int x2, int y2, Image& into) {
     }
     std::uint8_t* out = into.prepare(mode_, w, h);
     for (int r = 0; r < h; ++r) {
-        std::memcpy(out + r * w, frame_.data() + (top + r) * kWidth + left, static_cast<std::size_t>(w));
+        std::memcpy(out + r * w, frame_.data() + (top + r) * kWidth + left,
+                    static_cast<std::size_t>(w));
     }
 }
 

@@ -21,7 +21,7 @@ struct TextCell {
 // The display adapter: the 320x200 indexed frame buffer of the graphics modes
 // with its 40x25 text grid, and the 80x25 text screen with two pages.
 class Display {
-public:
+  public:
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 200;
     static constexpr int kTextRows = 25;
@@ -60,8 +60,8 @@ public:
     }
     int cursorRow() const { return cursorRow_; }
     int cursorColumn() const { return cursorColumn_; }
-    int textInk() const { return ink_; }          // text mode: 0-31; graphics: the text colour
-    int textPaper() const { return paper_; }      // text mode only: 0-15
+    int textInk() const { return ink_; }            // text mode: 0-31; graphics: the text colour
+    int textPaper() const { return paper_; }        // text mode only: 0-15
     int background() const { return background_; }  // Mode4: colour shown for 0
     int paletteSet() const { return paletteSet_; }  // Mode4: 0 or 1
     int zeroColor() const { return zeroColor_; }    // Mode16: colour shown for 0
@@ -74,7 +74,7 @@ public:
     // Mode16/Mode4 palette view of a colour number: what a host must show.
     // (Colour tables live with the hosts; this only resolves the game's state.)
 
-private:
+  private:
     void changed() { ++version_; }
     void illegal(const char* call, std::string_view arguments) const;
     int clampColor(int color, const char* call) const;
@@ -83,7 +83,8 @@ private:
     void newLine();
     void scroll();
     void setPixel(int x, int y, int color) {
-        if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) frame_[static_cast<std::size_t>(y * kWidth + x)] = static_cast<std::uint8_t>(color);
+        if (x >= 0 && x < kWidth && y >= 0 && y < kHeight)
+            frame_[static_cast<std::size_t>(y * kWidth + x)] = static_cast<std::uint8_t>(color);
     }
 
     Pc& pc_;

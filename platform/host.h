@@ -8,7 +8,7 @@ class Pc;
 // headless runner. It gets its turn at the step boundary where a host frame is
 // due (every 1/60 s of virtual time).
 class Host {
-public:
+  public:
     virtual ~Host() = default;
     virtual void frame(Pc& pc) = 0;
 };

@@ -8,7 +8,7 @@ namespace glorpak {
 // small, a colour out of range). The game never makes one; if it does, the
 // program stops with this message, which names the call and its arguments.
 class IllegalCall : public std::runtime_error {
-public:
+  public:
     explicit IllegalCall(const std::string& what) : std::runtime_error("illegal call: " + what) {}
 };
 

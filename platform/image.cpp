@@ -18,10 +18,16 @@ Image::Image(std::string name, int capacityWords)
 int Image::packedWords(VideoMode mode, int width, int height) {
     int bytesPerRow = 0;
     switch (mode) {
-        case VideoMode::Mode4: bytesPerRow = (2 * width + 7) / 8; break;
-        case VideoMode::Mode16: bytesPerRow = 4 * ((width + 7) / 8); break;
+        case VideoMode::Mode4:
+            bytesPerRow = (2 * width + 7) / 8;
+            break;
+        case VideoMode::Mode16:
+            bytesPerRow = 4 * ((width + 7) / 8);
+            break;
         case VideoMode::Mode256:
-        case VideoMode::TextMode: bytesPerRow = width; break;
+        case VideoMode::TextMode:
+            bytesPerRow = width;
+            break;
     }
     return 2 + (bytesPerRow * height + 1) / 2;
 }

@@ -15,7 +15,7 @@ enum class PutAction { Pset, Xor };
 // size, while the pixels themselves are kept one colour number per byte so that
 // drawing is a plain loop. The storage is allocated once, with the slot.
 class Image {
-public:
+  public:
     Image(std::string name, int capacityWords);
 
     const std::string& name() const { return name_; }
@@ -40,7 +40,7 @@ public:
     // Direct access for the Display's getImage.
     std::uint8_t* prepare(VideoMode mode, int width, int height);
 
-private:
+  private:
     std::string name_;
     int capacityWords_;
     VideoMode mode_ = VideoMode::TextMode;

@@ -112,14 +112,29 @@ void Keyboard::biosHandler(std::uint8_t scanCode) {
         }
     };
     switch (code) {
-        case makeCode(PcKey::ShiftLeft): if (!extended) modifier(kLeftShift); return;
-        case makeCode(PcKey::ShiftRight): if (!extended) modifier(kRightShift); return;
-        case makeCode(PcKey::ControlLeft): modifier(kCtrl); return;   // and ControlRight
-        case makeCode(PcKey::AltLeft): modifier(kAlt); return;        // and AltRight
-        case makeCode(PcKey::CapsLock): if (!release) shiftState_ ^= kCapsLock; return;
-        case makeCode(PcKey::NumLock): if (!release) shiftState_ ^= kNumLock; return;
-        case makeCode(PcKey::ScrollLock): if (!release) shiftState_ ^= kScrollLock; return;
-        default: break;
+        case makeCode(PcKey::ShiftLeft):
+            if (!extended) modifier(kLeftShift);
+            return;
+        case makeCode(PcKey::ShiftRight):
+            if (!extended) modifier(kRightShift);
+            return;
+        case makeCode(PcKey::ControlLeft):
+            modifier(kCtrl);
+            return;  // and ControlRight
+        case makeCode(PcKey::AltLeft):
+            modifier(kAlt);
+            return;  // and AltRight
+        case makeCode(PcKey::CapsLock):
+            if (!release) shiftState_ ^= kCapsLock;
+            return;
+        case makeCode(PcKey::NumLock):
+            if (!release) shiftState_ ^= kNumLock;
+            return;
+        case makeCode(PcKey::ScrollLock):
+            if (!release) shiftState_ ^= kScrollLock;
+            return;
+        default:
+            break;
     }
     if (release) return;
 
@@ -150,8 +165,10 @@ void Keyboard::biosHandler(std::uint8_t scanCode) {
         return;
     }
     if (extended) {
-        if (code == makeCode(PcKey::NumpadEnter)) putKey('\r', code);
-        else if (code == makeCode(PcKey::NumpadDivide)) putKey('/', code);
+        if (code == makeCode(PcKey::NumpadEnter))
+            putKey('\r', code);
+        else if (code == makeCode(PcKey::NumpadDivide))
+            putKey('/', code);
         return;
     }
     if (code > makeCode(PcKey::Space)) return;  // the last key with a character
@@ -159,15 +176,19 @@ void Keyboard::biosHandler(std::uint8_t scanCode) {
     if (plain == 0) return;
     if (alt) {
         // Alt with a letter or digit row key gives code 0 and a key code.
-        if (isLetterCode(code)) putKey(0, code);
+        if (isLetterCode(code))
+            putKey(0, code);
         else if (code >= makeCode(PcKey::Digit1) && code <= makeCode(PcKey::Equal))
             putKey(0, static_cast<std::uint8_t>(code + 0x76));
         return;
     }
     if (ctrl) {
-        if (isLetterCode(code)) putKey(static_cast<std::uint8_t>(plain - 'a' + 1), code);
-        else if (code == makeCode(PcKey::Enter)) putKey('\n', code);
-        else if (code == makeCode(PcKey::Backspace)) putKey(0x7F, code);
+        if (isLetterCode(code))
+            putKey(static_cast<std::uint8_t>(plain - 'a' + 1), code);
+        else if (code == makeCode(PcKey::Enter))
+            putKey('\n', code);
+        else if (code == makeCode(PcKey::Backspace))
+            putKey(0x7F, code);
         return;
     }
     bool upper = shift;

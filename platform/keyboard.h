@@ -19,7 +19,7 @@ struct KeyVector {
 // routine the interrupt vector names. The BIOS handler keeps the shift state
 // and fills the type-ahead buffer that readKey empties.
 class Keyboard {
-public:
+  public:
     // The BIOS buffer has 16 slots, one always left free: 15 keys wait at most.
     static constexpr int kBufferKeys = 15;
     // BIOS shift-state bits (byte 0040:0017).
@@ -49,7 +49,7 @@ public:
     // Make codes currently held, as the BIOS handler last saw them (for tests and hosts).
     std::uint64_t droppedKeys() const { return dropped_; }
 
-private:
+  private:
     void biosHandler(std::uint8_t scanCode);
     void putKey(std::uint8_t ascii, std::uint8_t code);
 

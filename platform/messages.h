@@ -12,7 +12,7 @@ namespace glorpak {
 // each on stderr after "glorpak: "; tests collect them); with no sink they
 // are dropped.
 class Messages {
-public:
+  public:
     using Sink = std::function<void(const std::string& line)>;
 
     void setSink(Sink sink) { sink_ = std::move(sink); }
@@ -21,7 +21,7 @@ public:
         if (sink_) sink_(line);
     }
 
-private:
+  private:
     Sink sink_;
 };
 

@@ -8,7 +8,9 @@ namespace glorpak {
 
 namespace {
 // The driver's counters are 16-bit; motion beyond that range saturates.
-int clamp16(int v) { return std::clamp(v, -32768, 32767); }
+int clamp16(int v) {
+    return std::clamp(v, -32768, 32767);
+}
 }  // namespace
 
 void Mouse::interrupt33(MouseRegisters& r) {
@@ -43,7 +45,8 @@ void Mouse::interrupt33(MouseRegisters& r) {
             r.dx = static_cast<std::int16_t>(motionY_);
             motionX_ = motionY_ = 0;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

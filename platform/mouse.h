@@ -13,7 +13,7 @@ struct MouseRegisters {
 // The mouse driver: button states and motion counters (mickeys). The game only
 // uses services 0, 3, 5 and 11; it never reads the pointer position.
 class Mouse {
-public:
+  public:
     static constexpr int kLeft = 1, kRight = 2, kMiddle = 4;
 
     explicit Mouse(Pc& pc) : pc_(pc) {}
@@ -30,7 +30,7 @@ public:
     int motionX() const { return motionX_; }
     int motionY() const { return motionY_; }
 
-private:
+  private:
     Pc& pc_;
     bool present_ = false;
     int buttons_ = 0;

@@ -16,13 +16,13 @@ std::int64_t frameInstant(std::int64_t start, std::int64_t index) {
 
 // Sets a flag for the lifetime of a scope, also when the scope is left by an exception.
 class FlagGuard {
-public:
+  public:
     explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
     ~FlagGuard() { flag_ = false; }
     FlagGuard(const FlagGuard&) = delete;
     FlagGuard& operator=(const FlagGuard&) = delete;
 
-private:
+  private:
     bool& flag_;
 };
 
@@ -51,16 +51,22 @@ void Pc::recomputeDue() {
     if (timerEnabled_) due = std::min(due, timerDue_);
     if (!timedInput_.empty()) due = std::min(due, timedInput_.front().dueNs);
     nextDue_ = due;
-    nextInputBoundary_ =
-        numberedInput_.empty() ? std::numeric_limits<std::uint64_t>::max() : numberedInput_.front().boundary;
+    nextInputBoundary_ = numberedInput_.empty() ? std::numeric_limits<std::uint64_t>::max()
+                                                : numberedInput_.front().boundary;
 }
 
 void Pc::deliver(const InputEvent& event) {
     if (inputObserver_) inputObserver_(boundaries_, event);
     switch (event.kind) {
-        case InputEvent::Kind::Key: keyboard.deliver(event.scanCode); break;
-        case InputEvent::Kind::MouseMotion: mouse.applyMotion(event.dx, event.dy); break;
-        case InputEvent::Kind::MouseButton: mouse.applyButton(event.button, event.down); break;
+        case InputEvent::Kind::Key:
+            keyboard.deliver(event.scanCode);
+            break;
+        case InputEvent::Kind::MouseMotion:
+            mouse.applyMotion(event.dx, event.dy);
+            break;
+        case InputEvent::Kind::MouseButton:
+            mouse.applyButton(event.button, event.down);
+            break;
     }
 }
 
@@ -184,9 +190,9 @@ void Pc::queueInputAt(std::int64_t dueNs, const InputEvent& event) {
 }
 
 void Pc::queueInputAtBoundary(std::uint64_t boundary, const InputEvent& event) {
-    auto at = std::upper_bound(
-        numberedInput_.begin(), numberedInput_.end(), boundary,
-        [](std::uint64_t b, const NumberedInput& n) { return b < n.boundary; });
+    auto at =
+        std::upper_bound(numberedInput_.begin(), numberedInput_.end(), boundary,
+                         [](std::uint64_t b, const NumberedInput& n) { return b < n.boundary; });
     numberedInput_.insert(at, NumberedInput{boundary, event});
     recomputeDue();
 }

@@ -42,7 +42,7 @@ struct PcSetup {
 //   2. runs the periodic timer's handler if its period has ended (never re-entered),
 //   3. gives the host its turn when a host frame is due.
 class Pc {
-public:
+  public:
     static constexpr std::int64_t kFramesPerSecond = 60;
 
     explicit Pc(const PcSetup& setup = {});
@@ -107,7 +107,7 @@ public:
     std::int64_t startNs() const { return startNs_; }
     std::int64_t nextFrameDue() const { return nextFrame_; }
 
-private:
+  private:
     void dueWork();
     void deliver(const InputEvent& event);
     void recomputeDue();

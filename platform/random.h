@@ -8,7 +8,7 @@ class Pc;
 // The random source: a small seeded generator of our own (xorshift with a
 // splitmix seeding), so that a run is reproducible from its seed.
 class Random {
-public:
+  public:
     explicit Random(Pc& pc) : pc_(pc) { reseed(1); }
 
     // A uniformly distributed single-precision real in [0, 1).
@@ -23,7 +23,7 @@ public:
     void reseed(std::uint64_t seed);
     std::uint64_t state() const { return state_; }
 
-private:
+  private:
     Pc& pc_;
     std::uint64_t state_ = 0;
     std::uint64_t restartMix_ = 0;

@@ -121,7 +121,9 @@ std::vector<std::uint8_t> breakCodes(PcKey key) {
     return {code};
 }
 
-std::span<const PcKeyEntry> pcKeys() { return kTable; }
+std::span<const PcKeyEntry> pcKeys() {
+    return kTable;
+}
 
 std::optional<PcKey> pcKeyOf(std::uint8_t make, bool extended) {
     for (const PcKeyEntry& e : kTable) {

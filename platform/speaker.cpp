@@ -10,7 +10,8 @@ namespace glorpak {
 void Speaker::sound(int frequency, float ticks) {
     pc_.enter(pc_.costs.sound);
     if (ticks < 0 || frequency < 0) {
-        throw IllegalCall("sound(" + std::to_string(frequency) + ", " + std::to_string(ticks) + ")");
+        throw IllegalCall("sound(" + std::to_string(frequency) + ", " + std::to_string(ticks) +
+                          ")");
     }
     const auto durationNs = static_cast<std::int64_t>(
         std::llround(static_cast<double>(ticks) * Clock::kNsPerSecond / 18.2));

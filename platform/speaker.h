@@ -18,7 +18,7 @@ struct Tone {
 // the one playing. The schedule of every tone is kept for the hosts (audio) and
 // for tests; a host trims what it has played.
 class Speaker {
-public:
+  public:
     static constexpr int kQueueCapacity = 38;
 
     explicit Speaker(Pc& pc) : pc_(pc) {}
@@ -38,7 +38,7 @@ public:
     // The instant the last scheduled tone ends (or 0).
     std::int64_t queueEnd() const { return queueEnd_; }
 
-private:
+  private:
     Pc& pc_;
     bool background_ = false;
     std::deque<Tone> schedule_;

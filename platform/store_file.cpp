@@ -51,16 +51,16 @@ const StoreCalls& systemStoreCalls() {
         .lstat = [](const char* path, struct stat* info) { return ::lstat(path, info); },
         .readlink = ::readlink,
         .mkdir = ::mkdir,
-        .rename = [](const char* from, const char* to, unsigned flags) {
+        .rename =
+            [](const char* from, const char* to, unsigned flags) {
 #if defined(__EMSCRIPTEN__)
-            return renameInBrowser(from, to, flags);
+                return renameInBrowser(from, to, flags);
 #else
-            return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+                return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
 #endif
-        },
-        .link = [](const char* from, const char* to, int flags) {
-            return ::linkat(AT_FDCWD, from, AT_FDCWD, to, flags);
-        },
+            },
+        .link = [](const char* from, const char* to,
+                   int flags) { return ::linkat(AT_FDCWD, from, AT_FDCWD, to, flags); },
         .unlink = ::unlink,
     };
     return calls;
@@ -110,13 +110,18 @@ StoreFile::Status StoreFile::failure(int errorNumber) {
     error_ = std::strerror(errorNumber);
     switch (errorNumber) {
         case ENOENT:
-        case ENOTDIR: return Status::Missing;
+        case ENOTDIR:
+            return Status::Missing;
         case EACCES:
         case EPERM:
-        case EROFS: return Status::Denied;
-        case EISDIR: return Status::NotAFile;
-        case EEXIST: return Status::Exists;
-        default: return Status::Failed;
+        case EROFS:
+            return Status::Denied;
+        case EISDIR:
+            return Status::NotAFile;
+        case EEXIST:
+            return Status::Exists;
+        default:
+            return Status::Failed;
     }
 }
 
@@ -124,9 +129,8 @@ StoreFile::Status StoreFile::openFile(const std::string& path, int flags) {
     close();
     // O_NONBLOCK keeps a FIFO at the path from holding the game up; it has no
     // effect on a regular file.
-    const int fd = again([&] {
-        return storeCalls().open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0);
-    });
+    const int fd =
+        again([&] { return storeCalls().open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0); });
     if (fd < 0) return failure(errno);
     struct stat info {};
     if (again([&] { return storeCalls().fstat(fd, &info); }) != 0) {
@@ -160,7 +164,8 @@ StoreFile::Status StoreFile::openForUpdate(const std::string& path, int waitMs) 
             close();
             return Status::Busy;
         }
-        struct stat opened {}, named {};
+        struct stat opened {
+        }, named{};
         if (again([&] { return storeCalls().fstat(fd_, &opened); }) != 0) {
             const Status failed = failure(errno);
             close();
@@ -196,9 +201,8 @@ StoreFile::Status StoreFile::makeFolders(const std::string& folder) {
 // Has the names in `folder` reach the disk, after a file was put there.
 StoreFile::Status StoreFile::syncFolder(const std::string& folder) {
     const std::string name = folder.empty() ? "." : folder;
-    const int fd = again([&] {
-        return storeCalls().open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    });
+    const int fd = again(
+        [&] { return storeCalls().open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
     // A folder we may write in but not read cannot be synced: nothing more
     // can be done for it.
     if (fd < 0) return errno == EACCES ? Status::Ok : failure(errno);
@@ -223,8 +227,7 @@ struct StoreFile::NewFile {
 // else it is named after the store and this program. On a failure nothing is
 // left behind.
 StoreFile::Status StoreFile::writeNewFile(const std::string& folder, const std::string& name,
-                                          std::string_view contents, bool unnamed,
-                                          NewFile& made) {
+                                          std::string_view contents, bool unnamed, NewFile& made) {
     static std::atomic<unsigned> serial{0};
     const std::string where = folder.empty() ? "." : folder;
     int fd = -1;
@@ -243,8 +246,8 @@ StoreFile::Status StoreFile::writeNewFile(const std::string& folder, const std::
         temporary = inFolder(folder, "." + name + "." + std::to_string(::getpid()) + "." +
                                          std::to_string(serial++) + ".new");
         fd = again([&] {
-            return storeCalls().open(temporary.c_str(),
-                                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            return storeCalls().open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                     0644);
         });
         if (fd < 0 && (errno != EEXIST || tries == 100)) return failure(errno);
     }
@@ -254,8 +257,10 @@ StoreFile::Status StoreFile::writeNewFile(const std::string& folder, const std::
             return storeCalls().pwrite(fd, contents.data() + done, contents.size() - done,
                                        static_cast<off_t>(done));
         });
-        if (n <= 0) error = n < 0 ? errno : EIO;
-        else done += static_cast<std::size_t>(n);
+        if (n <= 0)
+            error = n < 0 ? errno : EIO;
+        else
+            done += static_cast<std::size_t>(n);
     }
     if (error == 0 && again([&] { return storeCalls().fsync(fd); }) != 0) error = errno;
     if (error == 0 && temporary.empty()) {
@@ -287,9 +292,8 @@ StoreFile::Status StoreFile::create(const std::string& path, std::string_view co
     int placed = 0;
     if (made.fd >= 0) {
         const std::string name = "/proc/self/fd/" + std::to_string(made.fd);
-        placed = again([&] {
-            return storeCalls().link(name.c_str(), path.c_str(), AT_SYMLINK_FOLLOW);
-        });
+        placed =
+            again([&] { return storeCalls().link(name.c_str(), path.c_str(), AT_SYMLINK_FOLLOW); });
         const int error = errno;
         storeCalls().close(made.fd);  // on the disk already; nothing to learn here
         errno = error;
@@ -300,9 +304,8 @@ StoreFile::Status StoreFile::create(const std::string& path, std::string_view co
         // A file system without RENAME_NOREPLACE: a hard link, then the
         // temporary name goes.
         if (placed != 0 && (errno == EINVAL || errno == ENOSYS)) {
-            placed = again([&] {
-                return storeCalls().link(made.temporary.c_str(), path.c_str(), 0);
-            });
+            placed =
+                again([&] { return storeCalls().link(made.temporary.c_str(), path.c_str(), 0); });
             if (placed == 0) {
                 again([&] { return storeCalls().unlink(made.temporary.c_str()); });
                 made.temporary.clear();

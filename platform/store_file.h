@@ -48,7 +48,7 @@ const StoreCalls& systemStoreCalls();
 // the system allows, and put it in place once it is on the disk. Each call is
 // one PC operation with the store's cost.
 class StoreFile {
-public:
+  public:
     enum class Access { Read, ReadWrite };
     enum class Status {
         Ok,
@@ -109,7 +109,7 @@ public:
     // How many PC operations this file's calls have been so far.
     int operations() const { return operations_; }
 
-private:
+  private:
     void operation();
     Status failure(int errorNumber);
     Status openFile(const std::string& path, int flags);

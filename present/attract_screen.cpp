@@ -17,11 +17,12 @@ namespace {
 // The title, whose last letter the scene turns over, drags away and brings back.
 using layout::kTitle;
 using layout::kTitleColumn;
-using layout::kTitleRow;
 using layout::kTitleLetterX;
+using layout::kTitleRow;
 constexpr int kLetterY = layout::kTitleLetterY;
 constexpr int kLetterSize = layout::kTitleLetterSize;
-static_assert(kTitleLetterX % Display::kCellPixels == 0, "the scene's parities need a cell-aligned letter");
+static_assert(kTitleLetterX % Display::kCellPixels == 0,
+              "the scene's parities need a cell-aligned letter");
 
 // The prompt's doubled first letter is the game's own: the scene bombs it away.
 constexpr const char* kPrompt = "PPRESS (1) OR (2) PLAYERS";
@@ -191,7 +192,8 @@ bool secondInvader(Game& g) {
     const ImageSlots& im = g.images;
     const int y = kSecondInvaderY;
     auto step = [&](const SceneStep& puts, int x) {
-        for (const ScenePut& p : puts) d.putImage(x + p.dx, p.onLetterRow ? kLetterY : y, im.*p.image, p.action);
+        for (const ScenePut& p : puts)
+            d.putImage(x + p.dx, p.onLetterRow ? kLetterY : y, im.*p.image, p.action);
     };
 
     // In from the right edge to just right of the letter.
@@ -267,7 +269,8 @@ void runAttractScreen(Game& g) {
 }
 
 void setGameStartValues(Game& g) {
-    g.formation.waveStartY = layout::kFirstWaveY - layout::kWaveDrop;  // the first setupWave adds the drop
+    g.formation.waveStartY =
+        layout::kFirstWaveY - layout::kWaveDrop;  // the first setupWave adds the drop
     g.bonusAwarded = 0;
     g.playerSlot.bonusAwarded = 0;
     g.currentPlayer = 1;
@@ -311,7 +314,8 @@ void pollAttractInput(Game& g) {
     }
     // B: the next background colour, 0 to 15 and round again.
     if (g.pendingKey == "B" || g.pendingKey == "b") {
-        g.backgroundIndex = static_cast<i16>(g.backgroundIndex == kLastBackground ? 0 : g.backgroundIndex + 1);
+        g.backgroundIndex =
+            static_cast<i16>(g.backgroundIndex == kLastBackground ? 0 : g.backgroundIndex + 1);
         if (g.adapter == 0) {
             g.pc.display.setTextColor(g.backgroundIndex);  // the background in Mode4
         } else if (g.adapter == 1) {

@@ -29,7 +29,9 @@ void loadTurnedLetter(Image& slot, int adapter) {
     for (int r = 0; r < kTurnedLetterSize; ++r) {
         for (int c = 0; c < kTurnedLetterSize; ++c) {
             pixels[static_cast<std::size_t>(r * kTurnedLetterSize + c)] =
-                font::glyphPixel(glyph, c, kTurnedLetterSize - 1 - r) ? static_cast<std::uint8_t>(ink) : 0;
+                font::glyphPixel(glyph, c, kTurnedLetterSize - 1 - r)
+                    ? static_cast<std::uint8_t>(ink)
+                    : 0;
         }
     }
     slot.assign(adapterMode(adapter), kTurnedLetterSize, kTurnedLetterSize, pixels.data());
@@ -52,13 +54,13 @@ constexpr Stroke kBombStrokes[] = {{5, 5, 6, 6}, {6, 6, 5, 7}, {5, 7, 6, 8}, {6,
 constexpr Box kBombBox{5, 5, 6, 9};
 
 constexpr Stroke kInvaderBlastStrokes[] = {
-    {1, 5, 3, 5},  {12, 5, 14, 5}, {3, 2, 5, 4}, {12, 2, 10, 4}, {5, 1, 6, 2},
-    {10, 1, 9, 2}, {5, 6, 3, 8},   {10, 6, 12, 8}, {6, 8, 5, 9},  {9, 8, 10, 9},
+    {1, 5, 3, 5},  {12, 5, 14, 5}, {3, 2, 5, 4},   {12, 2, 10, 4}, {5, 1, 6, 2},
+    {10, 1, 9, 2}, {5, 6, 3, 8},   {10, 6, 12, 8}, {6, 8, 5, 9},   {9, 8, 10, 9},
 };
 constexpr Box kInvaderBlastBox{1, 1, 14, 9};
 
 constexpr Stroke kImpactStrokes[] = {
-    {1, 2, 1, 2}, {5, 1, 5, 1}, {9, 2, 9, 2}, {3, 4, 7, 4}, {2, 5, 8, 5},
+    {1, 2, 1, 2}, {5, 1, 5, 1}, {9, 2, 9, 2}, {3, 4, 7, 4},   {2, 5, 8, 5},
     {2, 6, 8, 6}, {3, 7, 7, 7}, {1, 9, 1, 9}, {5, 10, 5, 10}, {9, 9, 9, 9},
 };
 constexpr Box kImpactBox{1, 1, 9, 10};
@@ -71,7 +73,8 @@ void drawStroke(Display& d, const Stroke& s, int colour) {
     }
 }
 
-void captureDrawn(Display& d, std::span<const Stroke> strokes, int colour, const Box& box, Image& slot) {
+void captureDrawn(Display& d, std::span<const Stroke> strokes, int colour, const Box& box,
+                  Image& slot) {
     for (const Stroke& s : strokes) drawStroke(d, s, colour);
     d.getImage(box.x1, box.y1, box.x2, box.y2, slot);
     d.putImage(box.x1, box.y1, slot, PutAction::Xor);

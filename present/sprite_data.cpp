@@ -475,7 +475,8 @@ constexpr int colourOf(const StoredGrid& grid, char c) {
 }
 
 constexpr void checkGrid(const StoredGrid& grid) {
-    require(grid.colours == kVgaColours || grid.legend.empty(), "only the 256-colour set has a legend");
+    require(grid.colours == kVgaColours || grid.legend.empty(),
+            "only the 256-colour set has a legend");
     for (std::size_t i = 0; i < grid.legend.size(); ++i) {
         require(grid.legend[i].letter >= 'a' && grid.legend[i].letter <= 'z',
                 "legend letters are lower case");

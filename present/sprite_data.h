@@ -2,7 +2,17 @@
 #include <cstdint>
 #include <vector>
 namespace glorpak {
-enum class StoredImage { Invader10A, Invader10B, Invader20A, Invader20B, Invader30A, Invader30B, Base, Shield, Mystery };
+enum class StoredImage {
+    Invader10A,
+    Invader10B,
+    Invader20A,
+    Invader20B,
+    Invader30A,
+    Invader30B,
+    Base,
+    Shield,
+    Mystery
+};
 struct SpriteGrid {
     int width = 0;
     int height = 0;
@@ -11,4 +21,4 @@ struct SpriteGrid {
 };
 // adapter: 0 = CGA (4-colour set), 1 = EGA (16-colour set), 2 = VGA (256-colour set).
 SpriteGrid storedSprite(StoredImage image, int adapter);
-}
+}  // namespace glorpak

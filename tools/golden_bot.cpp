@@ -44,8 +44,8 @@ constexpr std::uint8_t kRight = makeCode(PcKey::ArrowRight), kLeft = makeCode(Pc
                        kQ = makeCode(PcKey::KeyQ), kX = makeCode(PcKey::KeyX);
 
 // The play field as the game draws it.
-using layout::kBaseMaxX, layout::kBaseMinX, layout::kMysteryY, layout::kShieldHeight, layout::kShieldWidth,
-    layout::kShieldY;
+using layout::kBaseMaxX, layout::kBaseMinX, layout::kMysteryY, layout::kShieldHeight,
+    layout::kShieldWidth, layout::kShieldY;
 constexpr int kBaseY = layout::kBaseLine, kBaseWidth = 14;
 constexpr int kLaunchY = 171, kMysteryWidth = 18;
 constexpr int kInvaderHeight = 8;

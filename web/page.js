@@ -115,16 +115,22 @@
 
   // The page's address as the program's command line: the options of the
   // run, then what the window keeps in its settings file (the volume as last
-  // set, the speaker, scanlines, the pause on focus loss, bindings).
+  // set, the speaker, scanlines, the pause on focus loss, bindings). Each
+  // value goes with its option in one word (--speed=fast), so that no value
+  // in an address can be read as an option of its own; the march number is
+  // taken only as a number.
   function argumentsFromAddress() {
     const words = [];
     const options = { adapter: '--adapter', speed: '--speed', seed: '--seed', start: '--start-time',
       'start-time': '--start-time', cpu: '--cpu' };
     for (const [name, option] of Object.entries(options)) {
-      if (params.has(name)) words.push(option, params.get(name));
+      if (params.has(name)) words.push(option + '=' + params.get(name));
     }
     if (!mouseWanted) words.push('--no-mouse');
-    if (params.has('march')) words.push(params.get('march'));
+    if (params.has('march')) {
+      if (/^\d{1,9}$/.test(params.get('march'))) words.push(params.get('march'));
+      else console.warn('glorpak: ?march= takes a number; it is left out');
+    }
     return [...words, ...settingsWords()];
   }
 
@@ -136,9 +142,9 @@
     } catch (e) {
       kept = null;
     }
-    if (params.has('volume')) words.push('--volume', params.get('volume'));
-    else if (kept !== null && /^\d{1,3}$/.test(kept)) words.push('--volume', kept);
-    if (params.has('speaker')) words.push('--speaker', params.get('speaker'));
+    if (params.has('volume')) words.push('--volume=' + params.get('volume'));
+    else if (kept !== null && /^\d{1,3}$/.test(kept)) words.push('--volume=' + kept);
+    if (params.has('speaker')) words.push('--speaker=' + params.get('speaker'));
     if (asked('scanlines')) words.push('--scanlines');
     if (params.has('pause_on_focus_loss') && !asked('pause_on_focus_loss')) words.push('--no-pause-on-focus-loss');
     // ?bind=left=a,fire=pad:x (or the parameter more than once)

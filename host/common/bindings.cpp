@@ -11,7 +11,8 @@ constexpr std::array kControls = {
     Control{"left", PcKey::ArrowLeft, "move the Base left"},
     Control{"right", PcKey::ArrowRight, "move the Base right"},
     Control{"fire", PcKey::Space, "fire (the space bar)"},
-    Control{"sound", PcKey::KeyS, "sound on or off; on the title screen the configuration menu (S)"},
+    Control{"sound", PcKey::KeyS,
+            "sound on or off; on the title screen the configuration menu (S)"},
     Control{"quit", PcKey::Escape, "end the game; on the title and attract screens quit (ESC)"},
     Control{"one_player", PcKey::Digit1, "start a one-player game (1)"},
     Control{"two_players", PcKey::Digit2, "start a two-player game (2)"},
@@ -23,16 +24,36 @@ constexpr std::array kControls = {
 };
 
 constexpr std::array<const char*, 21> kPadButtons = {
-    "a",      "b",      "x",        "y",       "back",    "guide",   "start",
-    "leftstick", "rightstick", "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft",
-    "dpright", "misc1", "paddle1", "paddle2", "paddle3", "paddle4", "touchpad",
+    "a",
+    "b",
+    "x",
+    "y",
+    "back",
+    "guide",
+    "start",
+    "leftstick",
+    "rightstick",
+    "leftshoulder",
+    "rightshoulder",
+    "dpup",
+    "dpdown",
+    "dpleft",
+    "dpright",
+    "misc1",
+    "paddle1",
+    "paddle2",
+    "paddle3",
+    "paddle4",
+    "touchpad",
 };
 
 constexpr std::string_view kPadPrefix = "pad:";
 
 }  // namespace
 
-std::span<const Control> controls() { return kControls; }
+std::span<const Control> controls() {
+    return kControls;
+}
 
 const Control* controlNamed(std::string_view name) {
     for (const Control& c : kControls) {
@@ -41,14 +62,18 @@ const Control* controlNamed(std::string_view name) {
     return nullptr;
 }
 
-std::span<const char* const> padButtonNames() { return kPadButtons; }
+std::span<const char* const> padButtonNames() {
+    return kPadButtons;
+}
 
 bool parseBindingInput(std::string_view text, Binding& binding, std::string& error) {
     if (text.starts_with(kPadPrefix)) {
         const std::string_view button = text.substr(kPadPrefix.size());
         if (std::find(kPadButtons.begin(), kPadButtons.end(), button) == kPadButtons.end()) {
-            error = "unknown gamepad button '" + std::string(button) + "' (a, b, x, y, back, guide, start, "
-                    "leftshoulder, rightshoulder, leftstick, rightstick, dpup, dpdown, dpleft, dpright, ...)";
+            error = "unknown gamepad button '" + std::string(button) +
+                    "' (a, b, x, y, back, guide, start, "
+                    "leftshoulder, rightshoulder, leftstick, rightstick, dpup, dpdown, dpleft, "
+                    "dpright, ...)";
             return false;
         }
         binding.padButton = button;
@@ -57,7 +82,8 @@ bool parseBindingInput(std::string_view text, Binding& binding, std::string& err
     }
     const std::optional<PcKey> key = pcKeyNamed(text);
     if (!key) {
-        error = "unknown key '" + std::string(text) + "' (keys are named as in scripts: a, kp4, space, left, f1, ...; "
+        error = "unknown key '" + std::string(text) +
+                "' (keys are named as in scripts: a, kp4, space, left, f1, ...; "
                 "gamepad buttons as pad:a)";
         return false;
     }

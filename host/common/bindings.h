@@ -13,9 +13,9 @@ namespace glorpak {
 // game's own keys (a key bound to it sends that key's scan codes, so the game
 // sees nothing new), or the window's pause.
 struct Control {
-    const char* name;            // as the settings file calls it
-    std::optional<PcKey> key;    // the game's key it stands for; none: the pause
-    const char* does;            // for the documentation and --help
+    const char* name;          // as the settings file calls it
+    std::optional<PcKey> key;  // the game's key it stands for; none: the pause
+    const char* does;          // for the documentation and --help
 };
 
 // Every control, in the order the documentation lists them.

@@ -125,11 +125,11 @@ constexpr OptionRule kRules[] = {
     {"--speaker", "clean|pc",
      "the sound's speaker: clean square waves (default) or a small PC speaker", "clean or pc",
      [](ParsedCommandLine& r, Text v) { return store(r.options.speaker, speakerModelNamed(v)); }},
-    {"--scanlines", nullptr, "darken every other line of the picture, as on a CRT (window)", nullptr,
-     [](ParsedCommandLine& r, Text) { return set(r.options.scanlines, true); }},
+    {"--scanlines", nullptr, "darken every other line of the picture, as on a CRT (window)",
+     nullptr, [](ParsedCommandLine& r, Text) { return set(r.options.scanlines, true); }},
     {"--settings", "FILE",
-     "read the settings from FILE (default ~/.config/glorpak/settings.toml; headless: none)", nullptr,
-     [](ParsedCommandLine& r, Text v) { return set(r.options.settingsPath, v); }},
+     "read the settings from FILE (default ~/.config/glorpak/settings.toml; headless: none)",
+     nullptr, [](ParsedCommandLine& r, Text v) { return set(r.options.settingsPath, v); }},
     {"--latency-log", "FILE", "log the delay from each key event to the picture (window)", nullptr,
      [](ParsedCommandLine& r, Text v) { return set(r.options.latencyLogPath, v); }},
     {"--help", nullptr, "show this help and end", nullptr,
@@ -156,7 +156,8 @@ std::string checkCombinations(const RunOptions& o, const std::vector<std::string
         if (o.replayPath == o.recordPath) return "--record and --replay name the same file";
     }
     if (o.headless) {
-        for (const char* windowOnly : {"--fullscreen", "--scale", "--no-aspect", "--scanlines", "--latency-log"}) {
+        for (const char* windowOnly :
+             {"--fullscreen", "--scale", "--no-aspect", "--scanlines", "--latency-log"}) {
             if (wasGiven(windowOnly)) {
                 return std::string(windowOnly) +
                        " is an option of the window and cannot be used with --headless";
@@ -202,7 +203,8 @@ std::string parseWords(const std::vector<std::string>& arguments, ParsedCommandL
         // A second value would silently replace the first: a second --record
         // would leave the first file unwritten. A switch given twice says the
         // same thing twice.
-        if (rule->value != nullptr && std::find(given.begin(), given.end(), rule->name) != given.end())
+        if (rule->value != nullptr &&
+            std::find(given.begin(), given.end(), rule->name) != given.end())
             return name + " is given twice: it takes one " + rule->value;
         if (!rule->apply(result, value.value_or("")))
             return name + " needs " + rule->needs + ", not '" + *value + "'";
@@ -239,8 +241,10 @@ std::string usageText() {
         "in the configuration menu replaces --adapter and --speed for the rest of the run.\n"
         "\n"
         "Keys:\n"
-        "  title screen               any key or mouse button: play; S: configuration menu; ESC: quit\n"
-        "  attract screen             1 or 2 (left or right button): players; B: background; ESC: quit\n"
+        "  title screen               any key or mouse button: play; S: configuration menu; ESC: "
+        "quit\n"
+        "  attract screen             1 or 2 (left or right button): players; B: background; ESC: "
+        "quit\n"
         "  in a game                  arrows or keypad 4/6 (or the mouse): move; space: fire;\n"
         "                             S: sound on/off; ESC or Q: end the game\n"
         "  window                     F12 or Print Screen: screenshot; Alt+Enter: full screen;\n"

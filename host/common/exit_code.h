@@ -19,6 +19,8 @@ enum class ExitCode : int {
 };
 
 // The code as the process returns it.
-constexpr int exitStatus(ExitCode code) { return static_cast<int>(code); }
+constexpr int exitStatus(ExitCode code) {
+    return static_cast<int>(code);
+}
 
 }  // namespace glorpak

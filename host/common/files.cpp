@@ -36,7 +36,8 @@ bool readTextFile(const std::string& path, std::string& text, std::string& error
     for (std::size_t got; (got = std::fread(piece, 1, sizeof piece, in.get())) > 0;) {
         content.append(piece, got);
         if (content.size() > kLargestTextFile) {
-            error = path + ": cannot read: larger than " + std::to_string(kLargestTextFile >> 20) + " MiB";
+            error = path + ": cannot read: larger than " + std::to_string(kLargestTextFile >> 20) +
+                    " MiB";
             return false;
         }
     }

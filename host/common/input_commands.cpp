@@ -23,9 +23,12 @@ std::optional<int> buttonByName(std::string_view name) {
 
 std::string buttonName(int button) {
     switch (button) {
-        case 1: return "left";
-        case 2: return "right";
-        case 4: return "middle";
+        case 1:
+            return "left";
+        case 2:
+            return "right";
+        case 4:
+            return "middle";
     }
     return std::to_string(button);
 }
@@ -38,10 +41,14 @@ std::optional<std::uint8_t> parseCodeByte(std::string_view text) {
         int value = 0;
         for (char c : text) {
             int digit;
-            if (c >= '0' && c <= '9') digit = c - '0';
-            else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-            else return std::nullopt;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            else
+                return std::nullopt;
             value = value * 16 + digit;
         }
         return static_cast<std::uint8_t>(value);
@@ -67,15 +74,17 @@ std::string_view keyName(std::uint8_t code, bool extended) {
 bool wordCount(const std::vector<std::string_view>& words, std::size_t count,
                const std::string& form, std::string& error) {
     if (words.size() == count) return true;
-    error = (words.size() < count ? "incomplete command: expected '" : "too many words: expected '") +
-            form + "'";
+    error =
+        (words.size() < count ? "incomplete command: expected '" : "too many words: expected '") +
+        form + "'";
     return false;
 }
 
 }  // namespace
 
 std::vector<std::string_view> splitWords(std::string_view line) {
-    if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    if (const auto hash = line.find('#'); hash != std::string_view::npos)
+        line = line.substr(0, hash);
     std::vector<std::string_view> words;
     std::size_t i = 0;
     while (i < line.size()) {
@@ -169,7 +178,9 @@ bool parseInputCommand(const std::vector<std::string_view>& words, bool tapAllow
     return false;
 }
 
-bool hasExtendedName(std::uint8_t code) { return !keyName(code, true).empty(); }
+bool hasExtendedName(std::uint8_t code) {
+    return !keyName(code, true).empty();
+}
 
 std::string formatInputCommand(const std::vector<InputEvent>& events) {
     const InputEvent& e = events.back();
@@ -178,7 +189,8 @@ std::string formatInputCommand(const std::vector<InputEvent>& events) {
             return "mouse move " + std::to_string(e.dx) + " " + std::to_string(e.dy);
         case InputEvent::Kind::MouseButton:
             return std::string("mouse ") + (e.down ? "down " : "up ") + buttonName(e.button);
-        case InputEvent::Kind::Key: break;
+        case InputEvent::Kind::Key:
+            break;
     }
     const bool extended = events.size() == 2 && events[0].kind == InputEvent::Kind::Key &&
                           events[0].scanCode == kExtendedPrefix;

@@ -13,15 +13,16 @@ std::vector<std::string_view> splitWords(std::string_view line);
 
 // Walks a text line by line, counting the lines, for messages "FILE:LINE: message".
 class LineReader {
-public:
-    LineReader(std::string_view text, const std::string& fileName) : text_(text), fileName_(fileName) {}
+  public:
+    LineReader(std::string_view text, const std::string& fileName)
+        : text_(text), fileName_(fileName) {}
     // The next line, without its newline; false after the last one.
     bool next(std::string_view& line);
     int lineNumber() const { return lineNumber_; }
     // Sets `error` to the message at the current line; returns false.
     bool fail(const std::string& message, std::string& error) const;
 
-private:
+  private:
     std::string_view text_;
     const std::string& fileName_;
     int lineNumber_ = 0;

@@ -69,8 +69,12 @@ std::string printable(std::string_view message) {
     return text;
 }
 
-void printMessage(std::string_view message) { print("glorpak: ", message); }
+void printMessage(std::string_view message) {
+    print("glorpak: ", message);
+}
 
-void printFileMessage(std::string_view message) { print("", message); }
+void printFileMessage(std::string_view message) {
+    print("", message);
+}
 
 }  // namespace glorpak

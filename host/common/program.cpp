@@ -14,11 +14,17 @@
 
 namespace glorpak {
 
-bool ProgramHost::finish(Pc&, std::string&) { return true; }
+bool ProgramHost::finish(Pc&, std::string&) {
+    return true;
+}
 
-std::string ProgramHost::openFailureHint(const std::string&) const { return {}; }
+std::string ProgramHost::openFailureHint(const std::string&) const {
+    return {};
+}
 
-bool ProgramHost::handlesStopSignals() const { return false; }
+bool ProgramHost::handlesStopSignals() const {
+    return false;
+}
 
 namespace {
 
@@ -37,7 +43,8 @@ void addEnvironment(RunOptions& options) {
 // so that its output never depends on the machine it runs on. Errors are one
 // line each; the rest of the file is used.
 void addSettings(RunOptions& options) {
-    if (options.settingsPath.empty() && !options.headless) options.settingsPath = defaultSettingsPath();
+    if (options.settingsPath.empty() && !options.headless)
+        options.settingsPath = defaultSettingsPath();
     const SettingsRead read = readSettings(options.settingsPath);
     for (const std::string& e : read.errors) printFileMessage(e);
     options.settingsWritable = read.errors.empty();
@@ -72,7 +79,8 @@ int runInHost(Session& session, ProgramHost& host) {
 }  // namespace
 
 int runProgram(int argc, char** argv, const std::vector<HostFactory>& hosts) {
-    const ParsedCommandLine parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const ParsedCommandLine parsed =
+        parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
         printMessage(parsed.error);
         std::fputs(usageText().c_str(), stderr);

@@ -12,7 +12,7 @@ class Pc;
 // the options once the run is prepared, opens it, runs the session with it,
 // and finishes it when the run has ended.
 class ProgramHost : public Host {
-public:
+  public:
     // Opens what the host needs before the run starts (a window, a WAV file);
     // false with a message.
     virtual bool open(std::string& error) = 0;

@@ -149,16 +149,21 @@ bool parseStoreLine(std::string_view line, const std::vector<std::string_view>& 
     };
     bool ok = false;
     switch (h.storeAccess) {
-        case Access::Usable: ok = words.size() == 2 && parseStoreBytes(form, h.store); break;
+        case Access::Usable:
+            ok = words.size() == 2 && parseStoreBytes(form, h.store);
+            break;
         case Access::ReadOnly:
             ok = words.size() >= 3 && parseStoreBytes(words[2], h.store) &&
                  unquote(after(words[2]), h.storeTrouble);
             break;
-        case Access::Unusable: ok = unquote(after(words[1]), h.storeTrouble); break;
+        case Access::Unusable:
+            ok = unquote(after(words[1]), h.storeTrouble);
+            break;
     }
     if (!ok) {
-        error = "store must be none or BYTES (empty, or the file's bytes in hexadecimal), "
-                "read-only BYTES \"WHY\" or unusable \"WHY\"";
+        error =
+            "store must be none or BYTES (empty, or the file's bytes in hexadecimal), "
+            "read-only BYTES \"WHY\" or unusable \"WHY\"";
     }
     return ok;
 }
@@ -177,9 +182,12 @@ bool parseHeaderLine(std::string_view line, const std::vector<std::string_view>&
     if (key == "store") return parseStoreLine(line, words, h, error);
     if (key == "seed") {
         h.seedVariesGames = words.size() == 3 && words[2] == "mixed";
-        const auto seed = words.size() == 2 || h.seedVariesGames ? parseUnsigned(words[1]) : std::nullopt;
-        if (!seed) error = "expected 'seed N' or 'seed N mixed' with N a whole number";
-        else h.seed = *seed;
+        const auto seed =
+            words.size() == 2 || h.seedVariesGames ? parseUnsigned(words[1]) : std::nullopt;
+        if (!seed)
+            error = "expected 'seed N' or 'seed N mixed' with N a whole number";
+        else
+            h.seed = *seed;
         return error.empty();
     }
     if (words.size() != 2) {
@@ -248,10 +256,11 @@ std::string formatRecordHeader(const RecordHeader& h) {
     text += std::string("cpu ") + cpu + "\n";
     text += std::string("mouse ") + (h.mousePresent ? "yes" : "no") + "\n";
     text += "arguments " + quoted(h.arguments) + "\n";
-    const std::string bytes =
-        !h.store ? "none" : h.store->empty() ? "empty" : hexBytes(*h.store);
+    const std::string bytes = !h.store ? "none" : h.store->empty() ? "empty" : hexBytes(*h.store);
     switch (h.storeAccess) {
-        case RecordHeader::StoreAccess::Usable: text += "store " + bytes + "\n"; break;
+        case RecordHeader::StoreAccess::Usable:
+            text += "store " + bytes + "\n";
+            break;
         case RecordHeader::StoreAccess::ReadOnly:
             text += "store read-only " + bytes + " " + quoted(h.storeTrouble) + "\n";
             break;

@@ -19,7 +19,8 @@ void drawScreen(const Display& display, bool blinkOn, Put put) {
         const Palette palette = graphicsPalette(display);
         const std::uint8_t* frame = display.frame();
         for (int y = 0; y < Display::kHeight; ++y) {
-            for (int x = 0; x < Display::kWidth; ++x) put(x, y, palette[frame[y * Display::kWidth + x]]);
+            for (int x = 0; x < Display::kWidth; ++x)
+                put(x, y, palette[frame[y * Display::kWidth + x]]);
         }
         return;
     }
@@ -46,11 +47,13 @@ void drawScreen(const Display& display, bool blinkOn, Put put) {
 }  // namespace
 
 int screenWidth(const Display& display) {
-    return display.mode() == VideoMode::TextMode ? Display::kTextColumns * kCellWidth : Display::kWidth;
+    return display.mode() == VideoMode::TextMode ? Display::kTextColumns * kCellWidth
+                                                 : Display::kWidth;
 }
 
 int screenHeight(const Display& display) {
-    return display.mode() == VideoMode::TextMode ? Display::kTextRows * kCellHeight : Display::kHeight;
+    return display.mode() == VideoMode::TextMode ? Display::kTextRows * kCellHeight
+                                                 : Display::kHeight;
 }
 
 bool anyBlinking(const Display& display) {
@@ -68,7 +71,9 @@ RgbImage renderScreen(const Display& display, bool blinkOn) {
     std::uint8_t* out = image.pixels.data();
     const int width = image.width;
     drawScreen(display, blinkOn, [out, width](int x, int y, Rgb c) {
-        std::uint8_t* p = out + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+        std::uint8_t* p = out + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                 static_cast<std::size_t>(x)) *
+                                    3;
         p[0] = c.r;
         p[1] = c.g;
         p[2] = c.b;
@@ -81,7 +86,8 @@ void renderScreenArgb(const Display& display, bool blinkOn, std::vector<std::uin
     out.resize(static_cast<std::size_t>(width * screenHeight(display)));
     std::uint32_t* p = out.data();
     drawScreen(display, blinkOn, [p, width](int x, int y, Rgb c) {
-        p[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+        p[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+          static_cast<std::size_t>(x)] =
             0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
     });
 }

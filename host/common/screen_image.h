@@ -15,7 +15,8 @@ struct RgbImage {
     std::vector<std::uint8_t> pixels;  // width * height * 3
     Rgb at(int x, int y) const {
         const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                               static_cast<std::size_t>(x)) * 3;
+                               static_cast<std::size_t>(x)) *
+                              3;
         return Rgb{pixels[i], pixels[i + 1], pixels[i + 2]};
     }
 };

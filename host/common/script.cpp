@@ -21,23 +21,27 @@ bool parseOutputCommand(const std::vector<std::string_view>& words, ScriptOutput
         output.kind = ScriptOutput::Kind::Quit;
         return true;
     }
-    if (command == "screenshot") output.kind = ScriptOutput::Kind::Screenshot;
-    else if (command == "dump") output.kind = ScriptOutput::Kind::Dump;
-    else if (command == "state") output.kind = ScriptOutput::Kind::State;
+    if (command == "screenshot")
+        output.kind = ScriptOutput::Kind::Screenshot;
+    else if (command == "dump")
+        output.kind = ScriptOutput::Kind::Dump;
+    else if (command == "state")
+        output.kind = ScriptOutput::Kind::State;
     else {
         error = "unknown command '" + std::string(command) + "'";
         return false;
     }
     if (words.size() != 2) {
         error = std::string(words.size() < 2 ? "incomplete command: expected '"
-                                              : "too many words: expected '") +
+                                             : "too many words: expected '") +
                 std::string(command) + " FILE'";
         return false;
     }
     output.path = std::string(words[1]);
     // Known now rather than when the write fails, after the run.
     if (output.path.back() == '/') {
-        error = "'" + output.path + "' names a folder: expected '" + std::string(command) + " FILE'";
+        error =
+            "'" + output.path + "' names a folder: expected '" + std::string(command) + " FILE'";
         return false;
     }
     return true;
@@ -55,7 +59,8 @@ bool parseScript(std::string_view text, const std::string& fileName, bool inputA
         auto fail = [&](const std::string& message) { return lines.fail(message, error); };
         const std::vector<std::string_view> words = splitWords(line);
         if (words.empty()) continue;
-        if (words[0] != "at") return fail("expected 'at SECONDS COMMAND', not '" + std::string(words[0]) + "'");
+        if (words[0] != "at")
+            return fail("expected 'at SECONDS COMMAND', not '" + std::string(words[0]) + "'");
         if (words.size() < 2) return fail("incomplete line: expected 'at SECONDS COMMAND'");
         const auto at = parseSeconds(words[1]);
         if (!at) {
@@ -76,7 +81,9 @@ bool parseScript(std::string_view text, const std::string& fileName, bool inputA
         const bool inputOk = parseInputCommand(command, true, events, isInput, message);
         if (isInput) {
             if (!inputOk) return fail(message);
-            if (!inputAllowed) return fail("input is not allowed here: the recording being replayed gives all input");
+            if (!inputAllowed)
+                return fail(
+                    "input is not allowed here: the recording being replayed gives all input");
             for (const OffsetEvent& e : events) parsed.input.push_back({*at + e.offsetNs, e.event});
             continue;
         }

@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,9 +44,11 @@ std::int64_t wallTimeOfDayNs() {
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&t, &local);
-    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch());
+    const auto sinceEpoch =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch());
     const std::int64_t fraction = sinceEpoch.count() % Clock::kNsPerSecond;
-    return (std::int64_t{local.tm_hour} * 3600 + local.tm_min * 60 + local.tm_sec) * Clock::kNsPerSecond +
+    return (std::int64_t{local.tm_hour} * 3600 + local.tm_min * 60 + local.tm_sec) *
+               Clock::kNsPerSecond +
            (fraction < 0 ? 0 : fraction);
 }
 
@@ -60,9 +62,11 @@ std::uint64_t wallSeed() {
 std::string cannotMake(const std::string& path) {
     std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
     struct stat info {};
-    while (::stat(folder.c_str(), &info) != 0 && folder.has_relative_path()) folder = folder.parent_path();
+    while (::stat(folder.c_str(), &info) != 0 && folder.has_relative_path())
+        folder = folder.parent_path();
     if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
-    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return std::strerror(errno);
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return std::strerror(errno);
     return {};
 }
 
@@ -82,7 +86,8 @@ void recordStoreAtStart(const std::string& path, RecordHeader& h) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;
-        if (error != ENOENT && error != ENOTDIR) return limited(Access::Unusable, std::strerror(error));
+        if (error != ENOENT && error != ENOTDIR)
+            return limited(Access::Unusable, std::strerror(error));
         if (const auto target = StoreFile::danglingLink(path)) {
             return limited(Access::Unusable, "a link to " + *target + ", which does not exist");
         }
@@ -95,10 +100,13 @@ void recordStoreAtStart(const std::string& path, RecordHeader& h) {
     std::size_t done = 0;
     int error = ::fstat(fd, &info) == 0 ? 0 : errno;
     while (error == 0 && S_ISREG(info.st_mode) && done < bytes.size()) {
-        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        const ssize_t n =
+            ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (n == 0) break;  // the end of the file
-        if (n > 0) done += static_cast<std::size_t>(n);
-        else if (errno != EINTR) error = errno;
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (errno != EINTR)
+            error = errno;
     }
     ::close(fd);
     if (error != 0) return limited(Access::Unusable, std::strerror(error));
@@ -117,7 +125,8 @@ StoreCalls storeCallsRefusingWrites() {
     StoreCalls calls = systemStoreCalls();
     calls.open = [](const char* path, int flags, mode_t mode) {
         const bool makes = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
-        if ((flags & O_ACCMODE) == O_RDONLY && !makes) return systemStoreCalls().open(path, flags, mode);
+        if ((flags & O_ACCMODE) == O_RDONLY && !makes)
+            return systemStoreCalls().open(path, flags, mode);
         // As on a read-only disk, a file that is not there is missing
         // rather than refused, unless the open would make it.
         struct stat info {};
@@ -166,7 +175,8 @@ std::filesystem::path landingPlace(const std::string& path) {
 // exist, the same place for files yet to be made. Devices and pipes
 // (/dev/null, a terminal) take any number of writers and readers.
 bool sameFile(const std::string& a, const std::string& b) {
-    struct stat infoA {}, infoB {};
+    struct stat infoA {
+    }, infoB{};
     const bool existsA = ::stat(a.c_str(), &infoA) == 0, existsB = ::stat(b.c_str(), &infoB) == 0;
     if (existsA != existsB) return false;
     if (existsA) {
@@ -202,7 +212,8 @@ std::string clashingOutput(const RunOptions& options, const Script& script) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         const RunFile& out = files[i];
         if (!out.output) continue;
-        if (out.path.back() == '/') return out.where + ": " + out.name + " names a folder, not a file";
+        if (out.path.back() == '/')
+            return out.where + ": " + out.name + " names a folder, not a file";
         for (std::size_t j = 0; j < i; ++j) {
             if (sameFile(out.path, files[j].path)) {
                 const RunFile& other = files[j];
@@ -225,11 +236,11 @@ void runGameProgram(Game& g) {
 // The host the PC sees: the session's own work at each host frame, then the
 // real host's turn.
 class Session::Frames : public Host {
-public:
+  public:
     Frames(Session& session, Host& inner) : session_(session), inner_(inner) {}
     void frame(Pc&) override { session_.onFrame(inner_); }
 
-private:
+  private:
     Session& session_;
     Host& inner_;
 };
@@ -253,7 +264,9 @@ Session::Session(const RunOptions& options, const RecordHeader& header)
     if (options.untilSeconds) untilNs_ = std::llround(*options.untilSeconds * 1e9);
 }
 
-Session::~Session() { putAway(); }
+Session::~Session() {
+    putAway();
+}
 
 void Session::putAway() {
     if (storeWritesRefused_) storeCalls() = systemStoreCalls();
@@ -265,7 +278,8 @@ void Session::putAway() {
     }
 }
 
-std::unique_ptr<Session> Session::prepare(const RunOptions& options, HostKind kind, std::string& error) {
+std::unique_ptr<Session> Session::prepare(const RunOptions& options, HostKind kind,
+                                          std::string& error) {
     const bool replaying = !options.replayPath.empty();
     Script script;
     if (!options.scriptPath.empty() && !loadScript(options.scriptPath, !replaying, script, error)) {
@@ -279,7 +293,8 @@ std::unique_ptr<Session> Session::prepare(const RunOptions& options, HostKind ki
         header = replay->header;
     } else {
         const bool headless = kind == HostKind::Headless;
-        header.startTimeOfDayNs = options.startTimeOfDayNs.value_or(headless ? kNoon : wallTimeOfDayNs());
+        header.startTimeOfDayNs =
+            options.startTimeOfDayNs.value_or(headless ? kNoon : wallTimeOfDayNs());
         header.seed = options.seed.value_or(headless ? 1 : wallSeed());
         header.seedVariesGames = true;
         header.adapter = options.adapter.value_or(-1);
@@ -303,7 +318,8 @@ bool Session::startRun(std::string& error) {
         // The replay reads the store as it was when the run was recorded, from
         // a copy of its own: the player's real store is neither read nor written.
         std::error_code ec;
-        std::string folder = (std::filesystem::temp_directory_path(ec) / "glorpak-replay-XXXXXX").string();
+        std::string folder =
+            (std::filesystem::temp_directory_path(ec) / "glorpak-replay-XXXXXX").string();
         if (ec || mkdtemp(folder.data()) == nullptr) {
             error = "cannot make a folder for the replay's store";
             return false;
@@ -387,12 +403,13 @@ void Session::onInput(std::uint64_t boundary, const InputEvent& event) {
     }
     if (replay_) {
         if (nextReplayEvent_ >= replay_->events.size()) {
-            warnDiverged("an event at step " + std::to_string(boundary) + " that was never recorded");
+            warnDiverged("an event at step " + std::to_string(boundary) +
+                         " that was never recorded");
         } else {
             const RecordedEvent& expected = replay_->events[nextReplayEvent_++];
             if (expected.step != boundary || !(expected.event == event)) {
-                warnDiverged("the event of step " + std::to_string(expected.step) + " came at step " +
-                             std::to_string(boundary));
+                warnDiverged("the event of step " + std::to_string(expected.step) +
+                             " came at step " + std::to_string(boundary));
             }
         }
     }
@@ -419,7 +436,8 @@ void Session::carryOut(const ScriptOutput& output) {
             ok = writeFile(output.path, json.data(), json.size(), error);
             break;
         }
-        case ScriptOutput::Kind::Quit: break;
+        case ScriptOutput::Kind::Quit:
+            break;
     }
     if (!ok) {
         printMessage(error);
@@ -437,10 +455,11 @@ std::optional<HostEnded::Reason> Session::replayEnd(std::int64_t elapsed) {
     // event: the replay ends there.
     if (!replay_->endStep && allDelivered) {
         const std::vector<RecordedEvent>& events = replay_->events;
-        printMessage(options_.replayPath +
-                     " has no end line (the recorded run was cut short); the replay ends after its " +
-                     (events.empty() ? std::string("start, as it has no events")
-                                     : "last event, of step " + std::to_string(events.back().step)));
+        printMessage(
+            options_.replayPath +
+            " has no end line (the recorded run was cut short); the replay ends after its " +
+            (events.empty() ? std::string("start, as it has no events")
+                            : "last event, of step " + std::to_string(events.back().step)));
         return HostEnded::Reason::ReplayEnded;
     }
     // An end that never comes (a recording edited by hand) is not waited for
@@ -459,10 +478,13 @@ void Session::onFrame(Host& inner) {
     const std::int64_t elapsed = pc.clock.now() - pc.startNs();
     std::optional<HostEnded::Reason> end;
     if (stopSignalRaised()) end = HostEnded::Reason::StopSignal;
-    while (!end && nextOutput_ < script_.outputs.size() && script_.outputs[nextOutput_].atNs <= elapsed) {
+    while (!end && nextOutput_ < script_.outputs.size() &&
+           script_.outputs[nextOutput_].atNs <= elapsed) {
         const ScriptOutput& output = script_.outputs[nextOutput_++];
-        if (output.kind == ScriptOutput::Kind::Quit) end = HostEnded::Reason::ScriptQuit;
-        else carryOut(output);
+        if (output.kind == ScriptOutput::Kind::Quit)
+            end = HostEnded::Reason::ScriptQuit;
+        else
+            carryOut(output);
     }
     if (!end && untilNs_ && elapsed >= *untilNs_) end = HostEnded::Reason::TimeLimit;
     if (!end && replay_) end = replayEnd(elapsed);
@@ -507,7 +529,8 @@ int Session::run(Host& host, const Program& program) {
     Pc& pc = *pc_;
     Game& g = *game_;
     queueInput();
-    pc.setInputObserver([this](std::uint64_t boundary, const InputEvent& e) { onInput(boundary, e); });
+    pc.setInputObserver(
+        [this](std::uint64_t boundary, const InputEvent& e) { onInput(boundary, e); });
     Frames frames(*this, host);
     pc.setHost(&frames);
     runningSession = this;

@@ -36,7 +36,7 @@ void runGameProgram(Game& g);
 // written as the run goes, and the script's screenshots, dumps, state and quit
 // carried out at the host frames, before the host's own turn.
 class Session {
-public:
+  public:
     // Reads the script and the recording to replay. Nothing is written yet;
     // on a malformed file, null and a message ("FILE:LINE: message").
     static std::unique_ptr<Session> prepare(const RunOptions& options, HostKind kind,
@@ -61,7 +61,7 @@ public:
     // when a file asked for could not be written or a replay went astray.
     int run(Host& host, const Program& program = runGameProgram);
 
-private:
+  private:
     class Frames;
     Session(const RunOptions& options, const RecordHeader& header);
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <toml++/toml.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <toml++/toml.h>
 
 #include "host/common/files.h"
 
@@ -22,7 +22,8 @@ constexpr int kMostSyntaxErrors = 20;
 // A settings file is a few lines; anything much larger is not one.
 constexpr std::uintmax_t kLargestSettingsFile = 1 << 20;
 
-std::string at(const std::string& path, const toml::source_region& where, const std::string& message) {
+std::string at(const std::string& path, const toml::source_region& where,
+               const std::string& message) {
     return path + ":" + std::to_string(where.begin.line) + ": " + message;
 }
 
@@ -41,7 +42,8 @@ std::size_t offsetOf(const std::string& text, const toml::source_position& p) {
     std::size_t offset = lineStart(text, p.line);
     for (std::size_t c = 1; c < p.column && offset < text.size(); ++c) {
         ++offset;
-        while (offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80) ++offset;
+        while (offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80)
+            ++offset;
     }
     return offset;
 }
@@ -65,8 +67,8 @@ std::optional<toml::table> parseLeniently(std::string text, const std::string& p
 }
 
 template <typename T>
-std::optional<T> valueOf(const toml::node& node, const std::string& path, const std::string& message,
-                         std::vector<std::string>& errors) {
+std::optional<T> valueOf(const toml::node& node, const std::string& path,
+                         const std::string& message, std::vector<std::string>& errors) {
     if (auto v = node.value_exact<T>()) return v;
     errors.push_back(at(path, node.source(), message));
     return std::nullopt;
@@ -77,21 +79,24 @@ std::optional<int> wholeNumber(const toml::node& node, int low, int high, const 
     const auto v = node.value_exact<std::int64_t>();
     if (!v || *v < low || *v > high) {
         errors.push_back(at(path, node.source(),
-                            name + " needs a whole number from " + std::to_string(low) + " to " + std::to_string(high)));
+                            name + " needs a whole number from " + std::to_string(low) + " to " +
+                                std::to_string(high)));
         return std::nullopt;
     }
     return static_cast<int>(*v);
 }
 
-void readBindings(const toml::table& table, const std::string& path, Settings& s, std::vector<std::string>& errors) {
+void readBindings(const toml::table& table, const std::string& path, Settings& s,
+                  std::vector<std::string>& errors) {
     for (auto&& [key, node] : table) {
         const std::string name(key.str());
         const Control* control = controlNamed(name);
         if (control == nullptr) {
-            errors.push_back(at(path, key.source(),
-                                "unknown control '" + name +
-                                    "' (left, right, fire, sound, quit, one_player, two_players, up, down, "
-                                    "choose, background, pause)"));
+            errors.push_back(
+                at(path, key.source(),
+                   "unknown control '" + name +
+                       "' (left, right, fire, sound, quit, one_player, two_players, up, down, "
+                       "choose, background, pause)"));
             continue;
         }
         std::vector<const toml::node*> inputs;
@@ -103,7 +108,8 @@ void readBindings(const toml::table& table, const std::string& path, Settings& s
         for (const toml::node* input : inputs) {
             const auto text = input->value_exact<std::string>();
             if (!text) {
-                errors.push_back(at(path, input->source(), name + " needs a key or button name, or a list of them"));
+                errors.push_back(at(path, input->source(),
+                                    name + " needs a key or button name, or a list of them"));
                 continue;
             }
             Binding b;
@@ -119,13 +125,17 @@ void readBindings(const toml::table& table, const std::string& path, Settings& s
     }
 }
 
-std::string errnoText() { return std::strerror(errno); }
+std::string errnoText() {
+    return std::strerror(errno);
+}
 
 // Replaces the file at `path` with `text` whole: a new file beside it,
 // flushed to the disk, then renamed over it (and the folder flushed).
-bool replaceFile(const std::string& path, const std::string& text, mode_t mode, std::string& error) {
+bool replaceFile(const std::string& path, const std::string& text, mode_t mode,
+                 std::string& error) {
     const std::filesystem::path target(path);
-    std::string temp = (target.parent_path() / (target.filename().string() + ".new-XXXXXX")).string();
+    std::string temp =
+        (target.parent_path() / (target.filename().string() + ".new-XXXXXX")).string();
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         error = "cannot write beside " + path + ": " + errnoText();
@@ -170,7 +180,9 @@ std::string defaultSettingsPath(const char* xdgConfigHome, const char* home) {
     return {};
 }
 
-std::string defaultSettingsPath() { return defaultSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")); }
+std::string defaultSettingsPath() {
+    return defaultSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
 
 SettingsRead parseSettings(std::string text, const std::string& path) {
     SettingsRead r;
@@ -184,17 +196,21 @@ SettingsRead parseSettings(std::string text, const std::string& path) {
             s.scale = wholeNumber(node, 1, 16, path, name, r.errors);
         } else if (name == "volume") {
             s.volume = wholeNumber(node, 0, 100, path, name, r.errors);
-        } else if (name == "fullscreen" || name == "aspect" || name == "scanlines" || name == "pause_on_focus_loss") {
+        } else if (name == "fullscreen" || name == "aspect" || name == "scanlines" ||
+                   name == "pause_on_focus_loss") {
             const auto v = valueOf<bool>(node, path, name + " needs true or false", r.errors);
             if (name == "fullscreen") s.fullscreen = v;
             if (name == "aspect") s.aspect = v;
             if (name == "scanlines") s.scanlines = v;
             if (name == "pause_on_focus_loss") s.pauseOnFocusLoss = v;
         } else if (name == "speaker") {
-            const auto v = valueOf<std::string>(node, path, "speaker needs \"clean\" or \"pc\"", r.errors);
+            const auto v =
+                valueOf<std::string>(node, path, "speaker needs \"clean\" or \"pc\"", r.errors);
             if (v) {
                 s.speaker = speakerModelNamed(*v);
-                if (!s.speaker) r.errors.push_back(at(path, node.source(), "speaker needs \"clean\" or \"pc\", not \"" + *v + "\""));
+                if (!s.speaker)
+                    r.errors.push_back(at(path, node.source(),
+                                          "speaker needs \"clean\" or \"pc\", not \"" + *v + "\""));
             }
         } else if (name == "bindings" && node.is_table()) {
             readBindings(*node.as_table(), path, s, r.errors);
@@ -203,9 +219,10 @@ SettingsRead parseSettings(std::string text, const std::string& path) {
         }
     }
     // The table is kept in key order; the player reads the errors in the file's.
-    std::stable_sort(r.errors.begin(), r.errors.end(), [&path](const std::string& a, const std::string& b) {
-        return std::atoi(a.c_str() + path.size() + 1) < std::atoi(b.c_str() + path.size() + 1);
-    });
+    std::stable_sort(
+        r.errors.begin(), r.errors.end(), [&path](const std::string& a, const std::string& b) {
+            return std::atoi(a.c_str() + path.size() + 1) < std::atoi(b.c_str() + path.size() + 1);
+        });
     std::stable_sort(s.bindings.begin(), s.bindings.end(),
                      [](const Binding& a, const Binding& b) { return a.line < b.line; });
     return r;
@@ -216,7 +233,8 @@ SettingsRead readSettings(const std::string& path) {
     if (path.empty() || !std::filesystem::exists(path, ec)) return {};
     SettingsRead r;
     r.found = true;
-    if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > kLargestSettingsFile) {
+    if (std::filesystem::is_regular_file(path, ec) &&
+        std::filesystem::file_size(path, ec) > kLargestSettingsFile) {
         r.errors.push_back(path + ":1: too large to be a settings file; not read");
         return r;
     }
@@ -262,7 +280,8 @@ bool saveVolumeSetting(const std::string& path, int volume, std::string& error) 
         try {
             doc = toml::parse(std::string_view(text), std::string_view(file));
         } catch (const toml::parse_error& e) {
-            error = at(file, e.source(), std::string(e.description())) + "; the file is left as it is";
+            error =
+                at(file, e.source(), std::string(e.description())) + "; the file is left as it is";
             return false;
         }
         if (const toml::node* v = doc.get("volume"); v != nullptr && v->is_integer()) {
@@ -270,7 +289,8 @@ bool saveVolumeSetting(const std::string& path, int volume, std::string& error) 
             const std::size_t to = offsetOf(text, v->source().end);
             text.replace(from, to - from, std::to_string(volume));
         } else if (v != nullptr) {
-            error = file + ":" + std::to_string(v->source().begin.line) + ": volume is not a number; the file is left as it is";
+            error = file + ":" + std::to_string(v->source().begin.line) +
+                    ": volume is not a number; the file is left as it is";
             return false;
         } else {
             // A top-level key goes before the first table, else at the end.
@@ -290,7 +310,8 @@ bool saveVolumeSetting(const std::string& path, int volume, std::string& error) 
         }
     } else {
         if (!makeParentFolder(file, error)) return false;
-        text = "# GLORPAK's settings (see docs/WINDOW.md); the game writes only the volume.\n" + line + "\n";
+        text = "# GLORPAK's settings (see docs/WINDOW.md); the game writes only the volume.\n" +
+               line + "\n";
     }
     return replaceFile(file, text, mode, error);
 }

@@ -10,7 +10,9 @@ std::optional<SpeakerModel> speakerModelNamed(std::string_view name) {
     return std::nullopt;
 }
 
-const char* nameOf(SpeakerModel model) { return model == SpeakerModel::Pc ? "pc" : "clean"; }
+const char* nameOf(SpeakerModel model) {
+    return model == SpeakerModel::Pc ? "pc" : "clean";
+}
 
 double SpeakerFilter::FirstOrder::process(double x) {
     const double y = b0 * x + b1 * x1 - a1 * y1;

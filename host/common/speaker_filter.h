@@ -25,7 +25,7 @@ const char* nameOf(SpeakerModel model);
 // level; the tones of the game (40 Hz to 4 kHz) lose their lowest fundamentals
 // and the edges of their square waves.
 class SpeakerFilter {
-public:
+  public:
     static constexpr double kHighPassHz = 120;
     static constexpr double kLowPassHz = 4500;
 
@@ -35,7 +35,7 @@ public:
     // Back to rest, as after a long silence.
     void reset();
 
-private:
+  private:
     // y = b0 x + b1 x' - a1 y' (direct form I).
     struct FirstOrder {
         double b0 = 0, b1 = 0, a1 = 0;

@@ -8,7 +8,9 @@ namespace {
 
 volatile std::sig_atomic_t stopRaised = 0;
 
-extern "C" void onStopSignal(int) { stopRaised = 1; }
+extern "C" void onStopSignal(int) {
+    stopRaised = 1;
+}
 
 }  // namespace
 
@@ -22,8 +24,12 @@ void defaultStopSignals() {
     std::signal(SIGTERM, SIG_DFL);
 }
 
-bool stopSignalRaised() { return stopRaised != 0; }
+bool stopSignalRaised() {
+    return stopRaised != 0;
+}
 
-void clearStopSignal() { stopRaised = 0; }
+void clearStopSignal() {
+    stopRaised = 0;
+}
 
 }  // namespace glorpak

@@ -66,7 +66,8 @@ double ToneRenderer::nextSample(const Speaker& speaker) {
     toneIndex_ = std::max(toneIndex_, speaker.firstIndex());
     const Tone* tone = nullptr;
     while (toneIndex_ < speaker.toneCount()) {
-        const Tone& candidate = schedule[static_cast<std::size_t>(toneIndex_ - speaker.firstIndex())];
+        const Tone& candidate =
+            schedule[static_cast<std::size_t>(toneIndex_ - speaker.firstIndex())];
         if (candidate.endNs() <= t) {
             ++toneIndex_;
             continue;
@@ -110,7 +111,8 @@ double ToneRenderer::shape(double square) {
     const double target = volumePercent_ / 100.0;
     if (volume_ != target) {
         const double step = 1000.0 / (kVolumeGlideMs * rate_);
-        volume_ = volume_ < target ? std::min(target, volume_ + step) : std::max(target, volume_ - step);
+        volume_ =
+            volume_ < target ? std::min(target, volume_ + step) : std::max(target, volume_ - step);
     }
     return v * volume_;
 }
@@ -124,7 +126,8 @@ void ToneRenderer::renderSamples(const Speaker& speaker, std::int64_t count,
     }
 }
 
-void ToneRenderer::render(const Speaker& speaker, std::int64_t untilNs, std::vector<std::int16_t>& out) {
+void ToneRenderer::render(const Speaker& speaker, std::int64_t untilNs,
+                          std::vector<std::int16_t>& out) {
     renderSamples(speaker, samplesBefore(untilNs) - next_, out);
 }
 

@@ -16,7 +16,7 @@ class Speaker;
 // through the chosen speaker model and the player's volume; neither changes
 // which instants are rendered.
 class ToneRenderer {
-public:
+  public:
     static constexpr int kSampleRate = 48'000;
     // Peak level: about a fifth of full scale, a comfortable square wave.
     static constexpr double kAmplitude = 6'000;
@@ -54,7 +54,7 @@ public:
     // The number of samples that stand for the instants before `ns`.
     std::int64_t samplesBefore(std::int64_t ns) const;
 
-private:
+  private:
     std::int64_t instantOf(std::int64_t sample) const;
     double nextSample(const Speaker& speaker);
     // The speaker model and the volume applied to one square-wave sample.
@@ -69,9 +69,9 @@ private:
     double dt_ = 0;                // phase step per sample of the last tone
     SpeakerModel model_ = SpeakerModel::Clean;
     SpeakerFilter filter_;
-    bool filterAtRest_ = true;     // its state is all zero: silence in, silence out
+    bool filterAtRest_ = true;  // its state is all zero: silence in, silence out
     int volumePercent_ = 100;
-    double volume_ = 1;            // the level now, 0..1, gliding to volumePercent_
+    double volume_ = 1;  // the level now, 0..1, gliding to volumePercent_
 };
 
 }  // namespace glorpak

@@ -9,7 +9,9 @@ namespace glorpak {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -31,11 +33,12 @@ std::optional<std::int64_t> parseInteger(std::string_view text, std::int64_t low
     const bool negative = !text.empty() && text.front() == '-';
     if (negative) text.remove_prefix(1);
     const auto magnitude = parseUnsigned(text);
-    if (!magnitude || *magnitude > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    if (!magnitude ||
+        *magnitude > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
         return std::nullopt;
     }
-    const auto value = negative ? -static_cast<std::int64_t>(*magnitude)
-                                : static_cast<std::int64_t>(*magnitude);
+    const auto value =
+        negative ? -static_cast<std::int64_t>(*magnitude) : static_cast<std::int64_t>(*magnitude);
     if (value < low || value > high) return std::nullopt;
     return value;
 }
@@ -66,7 +69,8 @@ std::optional<std::int64_t> parseSeconds(std::string_view text) {
 
 std::string formatSeconds(std::int64_t ns) {
     const bool negative = ns < 0;
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(ns) : static_cast<std::uint64_t>(ns);
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(ns) : static_cast<std::uint64_t>(ns);
     std::string text = std::to_string(magnitude / Clock::kNsPerSecond);
     std::uint64_t fraction = magnitude % Clock::kNsPerSecond;
     if (fraction != 0) {

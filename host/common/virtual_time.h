@@ -23,6 +23,7 @@ std::string formatTimeOfDay(std::int64_t ns);
 // A whole number without sign, within 64 bits.
 std::optional<std::uint64_t> parseUnsigned(std::string_view text);
 // A whole number with an optional minus sign, within [low, high].
-std::optional<std::int64_t> parseInteger(std::string_view text, std::int64_t low, std::int64_t high);
+std::optional<std::int64_t> parseInteger(std::string_view text, std::int64_t low,
+                                         std::int64_t high);
 
 }  // namespace glorpak

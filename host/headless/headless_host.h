@@ -18,7 +18,7 @@ class Pc;
 // the WAV file (--wav) and trims the tone schedule, so that memory stays flat
 // over long runs. Scripted screenshots, dumps and state are the session's.
 class HeadlessHost : public ProgramHost {
-public:
+  public:
     explicit HeadlessHost(const RunOptions& options)
         : wavPath_(options.wavPath),
           speaker_(options.speaker.value_or(SpeakerModel::Clean)),
@@ -30,7 +30,7 @@ public:
     // Writes the sound up to the end of the run and completes the WAV file.
     bool finish(Pc& pc, std::string& error) override;
 
-private:
+  private:
     void renderSound(Pc& pc);
 
     std::string wavPath_;

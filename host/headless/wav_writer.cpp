@@ -31,13 +31,13 @@ void header(std::uint8_t* h, int sampleRate, std::uint32_t dataBytes) {
     putTag(h, "RIFF");
     put32(h + 4, 36 + dataBytes);
     putTag(h + 8, "WAVEfmt ");
-    put32(h + 16, 16);                                    // fmt chunk size
-    put16(h + 20, 1);                                     // PCM
-    put16(h + 22, 1);                                     // mono
+    put32(h + 16, 16);  // fmt chunk size
+    put16(h + 20, 1);   // PCM
+    put16(h + 22, 1);   // mono
     put32(h + 24, static_cast<std::uint32_t>(sampleRate));
     put32(h + 28, static_cast<std::uint32_t>(sampleRate) * 2);  // bytes per second
-    put16(h + 32, 2);                                     // bytes per frame
-    put16(h + 34, 16);                                    // bits per sample
+    put16(h + 32, 2);                                           // bytes per frame
+    put16(h + 34, 16);                                          // bits per sample
     putTag(h + 36, "data");
     put32(h + 40, dataBytes);
 }
@@ -77,10 +77,12 @@ bool WavWriter::close(std::string& error) {
     if (file_ == nullptr) return true;
     // A RIFF file holds at most 4 GiB; a longer run keeps its first 4 GiB declared.
     const std::uint64_t bytes = samples_ * 2;
-    const auto dataBytes = static_cast<std::uint32_t>(bytes > 0xFFFFFFFFull - 36 ? 0xFFFFFFFFull - 36 : bytes);
+    const auto dataBytes =
+        static_cast<std::uint32_t>(bytes > 0xFFFFFFFFull - 36 ? 0xFFFFFFFFull - 36 : bytes);
     std::uint8_t h[kHeaderBytes];
     header(h, sampleRate_, dataBytes);
-    if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h, 1, sizeof h, file_) != sizeof h) failed_ = true;
+    if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h, 1, sizeof h, file_) != sizeof h)
+        failed_ = true;
     if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
     if (failed_) {

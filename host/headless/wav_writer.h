@@ -9,7 +9,7 @@ namespace glorpak {
 // A 16-bit mono PCM WAV file written as the run goes: the header's sizes are
 // filled in when the file is closed.
 class WavWriter {
-public:
+  public:
     WavWriter() = default;
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
@@ -22,7 +22,7 @@ public:
     bool close(std::string& error);
     std::uint64_t samplesWritten() const { return samples_; }
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     std::string path_;
     int sampleRate_ = 0;

@@ -1,7 +1,6 @@
 #include "host/sdl/audio_out.h"
 
 #include <SDL2/SDL.h>
-
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -72,7 +71,9 @@ void AudioOut::setSound(SpeakerModel model, int volume) {
     }
 }
 
-void AudioOut::setVolume(int volume) { setSound(model_, volume); }
+void AudioOut::setVolume(int volume) {
+    setSound(model_, volume);
+}
 
 void AudioOut::pause() {
     if (device_ == 0) return;
@@ -85,9 +86,11 @@ void AudioOut::pause() {
     std::vector<std::int16_t> tail(recent_.end() - static_cast<std::ptrdiff_t>(waiting),
                                    recent_.end() - static_cast<std::ptrdiff_t>(waiting - fade));
     for (std::size_t i = 0; i < tail.size(); ++i) {
-        tail[i] = static_cast<std::int16_t>(tail[i] * static_cast<double>(fade - i) / static_cast<double>(fade + 1));
+        tail[i] = static_cast<std::int16_t>(tail[i] * static_cast<double>(fade - i) /
+                                            static_cast<double>(fade + 1));
     }
-    if (!tail.empty()) SDL_QueueAudio(device_, tail.data(), static_cast<Uint32>(tail.size() * kBytesPerSample));
+    if (!tail.empty())
+        SDL_QueueAudio(device_, tail.data(), static_cast<Uint32>(tail.size() * kBytesPerSample));
     SDL_UnlockAudioDevice(device_);
     recent_.clear();
 }

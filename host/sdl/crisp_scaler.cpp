@@ -76,8 +76,8 @@ void darkenRow(std::uint32_t* __restrict to, const std::uint32_t* __restrict fro
     for (int i = 0; i < n; ++i) to[i] = darken(from[i]);
 }
 
-void blendRow(std::uint32_t* __restrict to, const std::uint32_t* __restrict a, const std::uint32_t* __restrict b,
-              int weight, int n, bool dark) {
+void blendRow(std::uint32_t* __restrict to, const std::uint32_t* __restrict a,
+              const std::uint32_t* __restrict b, int weight, int n, bool dark) {
     if (dark) {
         for (int i = 0; i < n; ++i) to[i] = darken(blend(a[i], b[i], weight));
     } else {
@@ -94,8 +94,10 @@ void CrispScaler::scaleDown(int y, int x0, int x1, std::uint32_t* out, int outPi
     const bool dark = darkRows_ && (y & 1) != 0;
     const int n = x1 - x0 + 1;
     if (r.weight == 0) {
-        if (dark) darkenRow(to + x0, a + x0, n);
-        else std::memcpy(to + x0, a + x0, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
+        if (dark)
+            darkenRow(to + x0, a + x0, n);
+        else
+            std::memcpy(to + x0, a + x0, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
         return;
     }
     const std::uint32_t* b = scaledRows_.data() + std::ptrdiff_t{r.second} * area_.w;

@@ -25,7 +25,8 @@ enum Control {
 };
 constexpr int kPadSourceBase = 0x10000;
 // Each pad's sources: its controls above, then each of its buttons bound to a key.
-constexpr int kSourcesPerPad = static_cast<int>(kControlCount) + static_cast<int>(SDL_CONTROLLER_BUTTON_MAX);
+constexpr int kSourcesPerPad =
+    static_cast<int>(kControlCount) + static_cast<int>(SDL_CONTROLLER_BUTTON_MAX);
 
 struct Button {
     int sdl;

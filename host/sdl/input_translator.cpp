@@ -11,7 +11,9 @@ namespace {
 void addKeyBytes(const std::vector<std::uint8_t>& bytes, std::vector<InputEvent>& out) {
     for (std::uint8_t b : bytes) out.push_back(InputEvent::key(b));
 }
-void addKeyBytes(const std::vector<std::uint8_t>& bytes, Translation& out) { addKeyBytes(bytes, out.events); }
+void addKeyBytes(const std::vector<std::uint8_t>& bytes, Translation& out) {
+    addKeyBytes(bytes, out.events);
+}
 
 // The mouse driver's button bits: left 1, right 2, middle 4.
 int driverButton(std::uint8_t sdlButton) {
@@ -34,16 +36,19 @@ int clampMotion(int v) {
 
 }  // namespace
 
-InputTranslator::InputTranslator(bool mouseEnabled, const std::vector<Binding>& bindings) : mouse_(mouseEnabled) {
+InputTranslator::InputTranslator(bool mouseEnabled, const std::vector<Binding>& bindings)
+    : mouse_(mouseEnabled) {
     for (const Binding& b : bindings) {
         if (b.control == nullptr) continue;
         if (b.key) {
             // Keys are bound by their place on the keyboard, as they are sent.
             for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
-                if (pcKeyFor(static_cast<SDL_Scancode>(code)) == b.key) boundKeys_[code] = b.control->key;
+                if (pcKeyFor(static_cast<SDL_Scancode>(code)) == b.key)
+                    boundKeys_[code] = b.control->key;
             }
         } else {
-            const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(b.padButton.c_str());
+            const SDL_GameControllerButton button =
+                SDL_GameControllerGetButtonFromString(b.padButton.c_str());
             if (button == SDL_CONTROLLER_BUTTON_INVALID) continue;
             boundButtons_[button] = b.control->key;
             if (b.control->key) pads_.bind(button, *b.control->key);
@@ -79,7 +84,8 @@ Translation InputTranslator::translate(const SDL_Event& event) {
             }
             break;
         case SDL_MOUSEMOTION:
-            if (mouse_ && !heldBack_ && !mouseLetGo_ && (event.motion.xrel != 0 || event.motion.yrel != 0)) {
+            if (mouse_ && !heldBack_ && !mouseLetGo_ &&
+                (event.motion.xrel != 0 || event.motion.yrel != 0)) {
                 out.events.push_back(InputEvent::motion(clampMotion(event.motion.xrel),
                                                         clampMotion(event.motion.yrel)));
             }
@@ -91,13 +97,13 @@ Translation InputTranslator::translate(const SDL_Event& event) {
             mouseButton(event.button.button, false, out);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP:
-        {
+        case SDL_CONTROLLERBUTTONUP: {
             // Guide (the pad's logo button) pauses, unless bound to another
             // control: Back and Start are ESC and 1, which the game reads.
             const auto bound = boundButtons_.find(event.cbutton.button);
-            const bool pause = bound != boundButtons_.end() ? !bound->second
-                                                            : event.cbutton.button == SDL_CONTROLLER_BUTTON_GUIDE;
+            const bool pause = bound != boundButtons_.end()
+                                   ? !bound->second
+                                   : event.cbutton.button == SDL_CONTROLLER_BUTTON_GUIDE;
             if (pause) {
                 if (event.type == SDL_CONTROLLERBUTTONDOWN) out.action = HostAction::TogglePause;
                 break;

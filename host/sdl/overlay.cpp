@@ -23,7 +23,8 @@ struct Line {
 
 // A box of text lines, centred across at `top` (in 320x200 units), the
 // picture under it darkened to an eighth so the text stands out on any colour.
-void drawBox(std::vector<std::uint32_t>& pixels, Size size, int top, const std::vector<Line>& lines) {
+void drawBox(std::vector<std::uint32_t>& pixels, Size size, int top,
+             const std::vector<Line>& lines) {
     const int scale = std::max(1, size.w / Display::kWidth);
     constexpr int kGlyphW = 8, kGlyphH = 16, kPad = 6;
     std::size_t longest = 0;
@@ -34,13 +35,15 @@ void drawBox(std::vector<std::uint32_t>& pixels, Size size, int top, const std::
     const int y0 = top * scale;
     const auto at = [&](int x, int y) -> std::uint32_t* {
         if (x < 0 || y < 0 || x >= size.w || y >= size.h) return nullptr;
-        return &pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(size.w) + static_cast<std::size_t>(x)];
+        return &pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(size.w) +
+                       static_cast<std::size_t>(x)];
     };
     for (int y = y0; y < y0 + h; ++y) {
         for (int x = x0; x < x0 + w; ++x) {
             std::uint32_t* p = at(x, y);
             if (p == nullptr) continue;
-            const bool edge = y < y0 + scale || y >= y0 + h - scale || x < x0 + scale || x >= x0 + w - scale;
+            const bool edge =
+                y < y0 + scale || y >= y0 + h - scale || x < x0 + scale || x >= x0 + w - scale;
             *p = edge ? kBorder : 0xFF000000u | ((*p >> 3) & 0x1F1F1Fu);
         }
     }
@@ -89,7 +92,9 @@ void Overlay::showVolume(int percent, std::uint64_t nowMs) {
     ++version_;
 }
 
-bool Overlay::visible(std::uint64_t nowMs) const { return paused_ || nowMs < volumeUntilMs_; }
+bool Overlay::visible(std::uint64_t nowMs) const {
+    return paused_ || nowMs < volumeUntilMs_;
+}
 
 void Overlay::draw(std::vector<std::uint32_t>& pixels, Size size, std::uint64_t nowMs) const {
     if (paused_) {

@@ -12,7 +12,7 @@ namespace glorpak {
 // into the window's copy of the picture only, never into the PC's frame
 // buffer, so screenshots (F12) and recordings never contain it.
 class Overlay {
-public:
+  public:
     static constexpr std::uint64_t kVolumeShownMs = 1500;
 
     void setPaused(bool paused);
@@ -31,7 +31,7 @@ public:
     // they look the same on both.
     void draw(std::vector<std::uint32_t>& pixels, Size size, std::uint64_t nowMs) const;
 
-private:
+  private:
     bool paused_ = false;
     int volume_ = 0;
     std::uint64_t volumeUntilMs_ = 0;

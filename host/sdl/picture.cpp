@@ -9,7 +9,6 @@ namespace glorpak {
 
 namespace {
 
-
 // Changed rows closer than this are taken as one band: a few bands, each
 // drawn and shown as one rectangle, cost less than many thin ones.
 constexpr int kBandGap = 8;

@@ -1,6 +1,8 @@
 #include "host/sdl/sdl_host.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,9 +11,6 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
-
-#include <dlfcn.h>
-#include <unistd.h>
 
 #include "host/common/message_text.h"
 #include "host/common/session.h"
@@ -39,7 +38,7 @@ bool windowSeen(const char* driver) {
 // runtime folder): without a display the program's own line comes alone, and
 // with one the text is passed on afterwards.
 class HeldStderr {
-public:
+  public:
     HeldStderr() {
         std::fflush(stderr);
         file_ = std::tmpfile();
@@ -57,13 +56,14 @@ public:
             std::rewind(file_);
             char buffer[512];
             std::size_t n = 0;
-            while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0) std::fwrite(buffer, 1, n, stderr);
+            while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0)
+                std::fwrite(buffer, 1, n, stderr);
         }
         std::fclose(file_);
         file_ = nullptr;
     }
 
-private:
+  private:
     void restore() {
         if (saved_ < 0) return;
         std::fflush(stderr);
@@ -133,7 +133,9 @@ std::int64_t wallNs() {
 }  // namespace
 
 SdlHost::SdlHost(const RunOptions& options)
-    : options_(options), input_(!options.noMouse, options.bindings), volume_(options.volume.value_or(100)) {}
+    : options_(options),
+      input_(!options.noMouse, options.bindings),
+      volume_(options.volume.value_or(100)) {}
 
 SdlHost::~SdlHost() {
     keepVolume(true);
@@ -265,8 +267,11 @@ void SdlHost::show(Pc& pc) {
     // that its time is measured to a present even when nothing changed.
     const bool awaited = latency_.awaitingPresent(pc.boundaryCount());
     const bool overlayOn = overlay_.visible(now);
-    const bool overlayChanged = overlayOn != overlayShown_ || (overlayOn && overlay_.version() != shownOverlayVersion_);
-    if (!redraw_ && !blinkChanged && !awaited && !overlayChanged && pc.display.version() == shownVersion_) return;
+    const bool overlayChanged =
+        overlayOn != overlayShown_ || (overlayOn && overlay_.version() != shownOverlayVersion_);
+    if (!redraw_ && !blinkChanged && !awaited && !overlayChanged &&
+        pc.display.version() == shownVersion_)
+        return;
     // The picture is drawn again only when a pixel has changed: a figure
     // erased and put back at the same place costs nothing on screen.
     const bool changed = picture_.render(pc.display, blinkVisible);
@@ -413,7 +418,8 @@ void SdlHost::keepVolume(bool now) {
     volumeToKeep_ = false;
     if (options_.settingsPath.empty()) return;
     if (!options_.settingsWritable) {
-        printMessage("the volume is not kept: " + options_.settingsPath + " has errors and is left as it is");
+        printMessage("the volume is not kept: " + options_.settingsPath +
+                     " has errors and is left as it is");
         options_.settingsPath.clear();  // said once
         return;
     }
@@ -429,7 +435,8 @@ void SdlHost::updatePointer(Pc& pc) {
         pointerLetGo_ = false;
         input_.setMouseLetGo(false);
     }
-    const bool catchIt = !options_.noMouse && inAGame && !paused_ && !pauseWanted_ && !pointerLetGo_;
+    const bool catchIt =
+        !options_.noMouse && inAGame && !paused_ && !pauseWanted_ && !pointerLetGo_;
     if (catchIt == pointerCaught_) return;
     pointerCaught_ = catchIt;
     SDL_SetRelativeMouseMode(catchIt ? SDL_TRUE : SDL_FALSE);

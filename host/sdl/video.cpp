@@ -178,7 +178,8 @@ void Video::presentWithRenderer(const std::uint32_t* pixels, Size pictureSize) {
     const Area area = fitPicture(output, pictureSize, options_.aspectCorrect);
     if (area.w <= 0 || area.h <= 0 || !ensureTextures(pictureSize, area)) return;
 
-    SDL_UpdateTexture(source_, nullptr, pixels, pictureSize.w * static_cast<int>(sizeof(std::uint32_t)));
+    SDL_UpdateTexture(source_, nullptr, pixels,
+                      pictureSize.w * static_cast<int>(sizeof(std::uint32_t)));
     SDL_SetRenderTarget(renderer_, intermediate_);
     SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
@@ -195,12 +196,16 @@ void Video::presentWithRenderer(const std::uint32_t* pixels, Size pictureSize) {
         if (scanlines_ != nullptr) SDL_QueryTexture(scanlines_, nullptr, nullptr, nullptr, &rows);
         if (rows != area.h) {
             if (scanlines_ != nullptr) SDL_DestroyTexture(scanlines_);
-            scanlines_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, area.h);
+            scanlines_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STATIC, 1, area.h);
             if (scanlines_ != nullptr) {
                 std::vector<std::uint32_t> column(static_cast<std::size_t>(area.h));
                 const std::uint32_t k = CrispScaler::kScanlineLevel;
-                for (int y = 0; y < area.h; ++y) column[static_cast<std::size_t>(y)] = (y & 1) != 0 ? 0xFF000000u | k << 16 | k << 8 | k : 0xFFFFFFFFu;
-                SDL_UpdateTexture(scanlines_, nullptr, column.data(), static_cast<int>(sizeof(std::uint32_t)));
+                for (int y = 0; y < area.h; ++y)
+                    column[static_cast<std::size_t>(y)] =
+                        (y & 1) != 0 ? 0xFF000000u | k << 16 | k << 8 | k : 0xFFFFFFFFu;
+                SDL_UpdateTexture(scanlines_, nullptr, column.data(),
+                                  static_cast<int>(sizeof(std::uint32_t)));
                 SDL_SetTextureBlendMode(scanlines_, SDL_BLENDMODE_MOD);
                 SDL_SetTextureScaleMode(scanlines_, SDL_ScaleModeNearest);
             }
@@ -247,8 +252,8 @@ void Video::presentToSurface(const std::uint32_t* pixels, Size pictureSize,
     SDL_UpdateWindowSurface(window_);
 }
 
-void Video::presentChanges(const std::uint32_t* pixels, Size picture, const std::vector<Area>& changes,
-                           SDL_Surface* surface, Area area) {
+void Video::presentChanges(const std::uint32_t* pixels, Size picture,
+                           const std::vector<Area>& changes, SDL_Surface* surface, Area area) {
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     auto* at = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
                                                 area.y * surface->pitch) +
@@ -256,7 +261,8 @@ void Video::presentChanges(const std::uint32_t* pixels, Size picture, const std:
     const int pitch = surface->pitch / static_cast<int>(sizeof(std::uint32_t));
     changedRects_.clear();
     for (const Area& change : changes) {
-        const Area part = scaler_.scalePart(pixels, picture, Size{area.w, area.h}, at, pitch, change);
+        const Area part =
+            scaler_.scalePart(pixels, picture, Size{area.w, area.h}, at, pitch, change);
         if (part.w > 0 && part.h > 0) {
             changedRects_.push_back(SDL_Rect{area.x + part.x, area.y + part.y, part.w, part.h});
         }

@@ -48,7 +48,8 @@ class Video {
     // `changes`: the parts of the picture that changed since the last
     // present, which are all that is drawn when the window is as it was;
     // null to draw everything.
-    void presentToSurface(const std::uint32_t* pixels, Size picture, const std::vector<Area>* changes);
+    void presentToSurface(const std::uint32_t* pixels, Size picture,
+                          const std::vector<Area>* changes);
     void presentChanges(const std::uint32_t* pixels, Size picture, const std::vector<Area>& changes,
                         SDL_Surface* surface, Area area);
 
@@ -57,7 +58,8 @@ class Video {
     SDL_Renderer* renderer_ = nullptr;     // null: the CPU draws into the window surface
     SDL_Texture* source_ = nullptr;        // the picture, pixel for pixel
     SDL_Texture* intermediate_ = nullptr;  // the picture enlarged crisply
-    SDL_Texture* scanlines_ = nullptr;     // one column, bright and dark rows, multiplied over the area
+    SDL_Texture* scanlines_ =
+        nullptr;  // one column, bright and dark rows, multiplied over the area
     Size sourceSize_;
     Size intermediateSize_;
     int maxTexture_ = 4096;

@@ -81,7 +81,8 @@ bool WebHost::renderPicture(const Pc& pc) {
     return true;
 }
 
-PictureRect changedRect(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& after, int width) {
+PictureRect changedRect(const std::vector<std::uint32_t>& before,
+                        const std::vector<std::uint32_t>& after, int width) {
     const auto w = static_cast<std::size_t>(width);
     const std::size_t rows = w == 0 ? 0 : std::min(before.size(), after.size()) / w;
     std::size_t top = rows;
@@ -120,7 +121,8 @@ void WebHost::renderSound(Pc& pc) {
         return;
     }
     // A change of volume glides from one level to the other (the renderer's own).
-    if (const int volume = glorpak_web_volume(); volume != renderer_->volume()) renderer_->setVolume(volume);
+    if (const int volume = glorpak_web_volume(); volume != renderer_->volume())
+        renderer_->setVolume(volume);
     renderer_->render(pc.speaker, pc.clock.now(), samples_);
     pc.speaker.trimEndedBefore(renderer_->renderedUntilNs());
 }
@@ -133,7 +135,8 @@ void WebHost::takeInput(Pc& pc) {
     const std::uint64_t boundary = pc.boundaryCount() + 1;
     for (int i = 0; i < count; ++i) {
         const std::int32_t* w = &input_[static_cast<std::size_t>(i) * 4];
-        if (const auto event = inputFromPage(w[0], w[1], w[2])) pc.queueInputAtBoundary(boundary, *event);
+        if (const auto event = inputFromPage(w[0], w[1], w[2]))
+            pc.queueInputAtBoundary(boundary, *event);
     }
 }
 
@@ -142,7 +145,8 @@ void WebHost::frame(Pc& pc) {
     renderSound(pc);
     report_.virtualMs = static_cast<double>(pc.clock.now() - pc.startNs()) / 1e6;
     report_.boundary = static_cast<double>(pc.boundaryCount());
-    report_.pixels = changed ? static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(rgba_.data())) : 0;
+    report_.pixels =
+        changed ? static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(rgba_.data())) : 0;
     report_.samples = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(samples_.data()));
     report_.sampleCount = static_cast<std::int32_t>(samples_.size());
     // As the window: the pointer is caught while the game reads the keyboard

@@ -15,15 +15,15 @@ class Pc;
 // What the page is told at every host frame; read from JavaScript at these
 // byte offsets, so every field is 4 or 8 bytes wide and in this order.
 struct FrameReport {
-    double virtualMs = 0;            // the virtual clock since the start
-    double boundary = 0;             // step boundaries passed
-    std::uint32_t pixels = 0;        // RGBA bytes of a changed picture, or 0
-    std::int32_t width = 0;          // of the picture: 320x200, or 640x400 for text
+    double virtualMs = 0;      // the virtual clock since the start
+    double boundary = 0;       // step boundaries passed
+    std::uint32_t pixels = 0;  // RGBA bytes of a changed picture, or 0
+    std::int32_t width = 0;    // of the picture: 320x200, or 640x400 for text
     std::int32_t height = 0;
-    std::uint32_t samples = 0;       // 16-bit samples of the sound since the last frame
+    std::uint32_t samples = 0;  // 16-bit samples of the sound since the last frame
     std::int32_t sampleCount = 0;
-    std::int32_t playing = 0;        // a player's game is being played (the pointer is caught)
-    std::int32_t changedX = 0;       // the part of a changed picture that changed
+    std::int32_t playing = 0;   // a player's game is being played (the pointer is caught)
+    std::int32_t changedX = 0;  // the part of a changed picture that changed
     std::int32_t changedY = 0;
     std::int32_t changedWidth = 0;
     std::int32_t changedHeight = 0;
@@ -38,13 +38,14 @@ struct PictureRect {
     int width = 0;
     int height = 0;
 };
-PictureRect changedRect(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& after, int width);
+PictureRect changedRect(const std::vector<std::uint32_t>& before,
+                        const std::vector<std::uint32_t>& after, int width);
 
 // What the page answers when it resumes the game at a host frame.
 enum class PageResume : std::int32_t {
     GoOn = 0,
-    Stop = 1,         // the page ends the run (a replay dropped on it, for one)
-    AfterSilence = 2, // the sound was cut (a pause, a hidden page): it fades in again
+    Stop = 1,          // the page ends the run (a replay dropped on it, for one)
+    AfterSilence = 2,  // the sound was cut (a pause, a hidden page): it fades in again
 };
 
 // What the page sends back: input for the PC's next step boundary (kind, then
@@ -58,7 +59,7 @@ std::optional<InputEvent> inputFromPage(std::int32_t kind, std::int32_t a, std::
 // the page's own loop (requestAnimationFrame) runs meanwhile. The page's
 // input arrives as the wait ends and reaches the PC at its next step boundary.
 class WebHost : public ProgramHost {
-public:
+  public:
     explicit WebHost(const RunOptions& options)
         : speaker_(options.speaker.value_or(SpeakerModel::Clean)) {}
     bool open(std::string&) override { return true; }
@@ -66,7 +67,7 @@ public:
     // The page ends a run itself (a replay dropped on it); there are no signals.
     bool handlesStopSignals() const override { return true; }
 
-private:
+  private:
     bool renderPicture(const Pc& pc);
     void renderSound(Pc& pc);
     void takeInput(Pc& pc);

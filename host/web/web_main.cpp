@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "host/common/bindings.h"
 #include "host/common/command_line_options.h"
 #include "host/common/exit_code.h"
 #include "host/common/message_text.h"
 #include "host/common/session.h"
-#include "host/common/bindings.h"
 #include "host/common/state_dump.h"
 #include "host/web/web_host.h"
 #include "host/web/web_keys.h"
@@ -53,7 +53,8 @@ bool takePageWords(std::vector<std::string>& words, RunOptions& page, std::strin
             binding.control = eq == std::string::npos ? nullptr : controlNamed(text.substr(0, eq));
             if (binding.control == nullptr) {
                 error = "--bind " + text + ": name a control and a key, as in left=a (controls: ";
-                for (const Control& c : controls()) error += std::string(c.name) + (&c == &controls().back() ? ")" : ", ");
+                for (const Control& c : controls())
+                    error += std::string(c.name) + (&c == &controls().back() ? ")" : ", ");
                 return false;
             }
             std::string why;

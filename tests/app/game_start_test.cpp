@@ -131,7 +131,8 @@ TEST(GameStart, BlanksBothScoreFieldsAndMarchesFromFrameA) {
         std::uint8_t key;
         const char* playerOneField;
     };
-    for (const Case& c : {Case{"one player", scan::kOne, "      "}, Case{"two players", scan::kTwo, "     0"}}) {
+    for (const Case& c :
+         {Case{"one player", scan::kOne, "      "}, Case{"two players", scan::kTwo, "     0"}}) {
         GameStart s;
         s.start(c.key);
         const Display& d = s.pc.display;

@@ -19,9 +19,9 @@ using Pixel = std::pair<int, int>;
 
 // The debris pixels of a frame with jitter j, both groups, as (x offset, y).
 std::set<Pixel> debrisAt(int baseX, int j) {
-    const int first[15][2] = {{4, 174}, {7, 175}, {3, 177 + j}, {6, 177}, {8, 177},
-                              {5, 179}, {9, 179}, {8, 180},     {6, 179}, {4, 181},
-                              {8, 181}, {10, 181 + j}, {1, 182}, {5, 182 + j}, {2, 182 + j}};
+    const int first[15][2] = {{4, 174}, {7, 175},      {3, 177 + j}, {6, 177},     {8, 177},
+                              {5, 179}, {9, 179},      {8, 180},     {6, 179},     {4, 181},
+                              {8, 181}, {10, 181 + j}, {1, 182},     {5, 182 + j}, {2, 182 + j}};
     std::set<Pixel> pixels;
     for (const auto& p : first) pixels.insert({baseX + j + p[0], p[1]});
     pixels.insert({baseX + j + 0, 182});
@@ -119,7 +119,8 @@ TEST(Explosion, TheFirstFrameIsShiftedByOneAndTheJitterEndsWhereItBegan) {
     const DebrisSeen seen = watchDebris(rig, 100);
     ASSERT_FALSE(seen.firstLit.empty());
     const std::set<Pixel> shifted = debrisAt(100, 1);
-    for (const Pixel& p : seen.firstLit) EXPECT_TRUE(shifted.count(p)) << p.first << "," << p.second;
+    for (const Pixel& p : seen.firstLit)
+        EXPECT_TRUE(shifted.count(p)) << p.first << "," << p.second;
     EXPECT_EQ(rig.g.debrisJitter, 0);  // flipped 40 times
 }
 
@@ -195,7 +196,7 @@ TEST(Explosion, WithSoundOffItIdlesInsteadAndStillWaitsAtTheEnd) {
 // A one-player game at the moment a bomb has struck the Base at x 100 (the
 // bomb step has already freed the striking bomb's slot).
 class DestroyBase : public ::testing::Test {
-protected:
+  protected:
     DestroyBase() {
         placeFormation(g, 30, 45);
         playerOneInPlay(g);

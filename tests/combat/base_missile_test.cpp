@@ -1,13 +1,14 @@
 // The Base and its missile: moving with the clamp, firing with the chirp, the
 // climb, and what the missile strikes (an invader, a bomb or a shield, the
 // MysteryShip's band, the top), down to the 55th hit that clears the wave.
+#include "combat/base_missile.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <utility>
 #include <vector>
 
-#include "combat/base_missile.h"
 #include "support/fight_fixture.h"
 #include "support/play_fixture.h"
 #include "support/rig.h"
@@ -42,7 +43,7 @@ TEST(MoveBase, MovesByBaseStepAndIsClampedTo10And265) {
         int to;
     };
     const std::vector<Case> cases = {
-        {100, 1, true, 101}, {100, 3, false, 97}, {10, 1, false, 10}, {12, 3, false, 10},
+        {100, 1, true, 101}, {100, 3, false, 97}, {10, 1, false, 10},  {12, 3, false, 10},
         {265, 1, true, 265}, {263, 3, true, 265}, {264, 2, true, 265}, {11, 2, false, 10},
     };
     for (const Case& c : cases) {
@@ -314,7 +315,8 @@ TEST(HitInvader, TheLiveRectangleShrinksOnlyWhenAnOuterColumnOrRowEmpties) {
         for (const auto& [column, row] : c.kills) {
             for (int cc = 1; cc <= 11; ++cc) {
                 for (int rr = 1; rr <= 5; ++rr) {
-                    if ((column == 0 || column == cc) && (row == 0 || row == rr) && g.formation.alive[cc][rr]) {
+                    if ((column == 0 || column == cc) && (row == 0 || row == rr) &&
+                        g.formation.alive[cc][rr]) {
                         hitInvader(g, cc, rr);
                     }
                 }
@@ -354,7 +356,8 @@ TEST(StepMissile, AnInvaderInTheLowZoneIsScoredNotTakenForAShield) {
     stepMissile(g);
     EXPECT_EQ(g.formation.alive[6][5], 0);
     EXPECT_EQ(g.score, 10);
-    EXPECT_TRUE(blankRect(g.pc.display, 0, 7, 319, 199)) << "the invader is gone and no hole was cut";
+    EXPECT_TRUE(blankRect(g.pc.display, 0, 7, 319, 199))
+        << "the invader is gone and no hole was cut";
 }
 
 // --- bombs and shields ---
@@ -374,10 +377,22 @@ TEST(HitBombOrShield, AShieldLosesABlockAndTwoCirclesOfPixels) {
     for (int x = 80; x <= 81; ++x) {
         for (int y = 154; y <= 156; ++y) hole.insert({x, y});
     }
-    for (const auto& [dx, dy] : std::vector<std::pair<int, int>>{
-             {1, 0}, {-1, 0}, {0, 1}, {0, -1},                                   // radius 1
-             {2, 0}, {-2, 0}, {0, 2}, {0, -2}, {2, 1}, {2, -1}, {-2, 1}, {-2, -1},  // radius 2
-             {1, 2}, {1, -2}, {-1, 2}, {-1, -2}}) {
+    for (const auto& [dx, dy] : std::vector<std::pair<int, int>>{{1, 0},
+                                                                 {-1, 0},
+                                                                 {0, 1},
+                                                                 {0, -1},  // radius 1
+                                                                 {2, 0},
+                                                                 {-2, 0},
+                                                                 {0, 2},
+                                                                 {0, -2},
+                                                                 {2, 1},
+                                                                 {2, -1},
+                                                                 {-2, 1},
+                                                                 {-2, -1},  // radius 2
+                                                                 {1, 2},
+                                                                 {1, -2},
+                                                                 {-1, 2},
+                                                                 {-1, -2}}) {
         hole.insert({80 + dx, 157 + dy});
     }
     for (int y = 140; y <= 175; ++y) {
@@ -425,12 +440,15 @@ TEST(HitBombOrShield, ABombCloseEnoughIsShotDownTheLowestColumnFirst) {
             const int x = 100 + b.dx;
             const int y = 160 + b.dy;
             if (b.column == c.taken) {
-                EXPECT_TRUE(blankRect(d, x, y, x + 1, y + 4)) << c.name << ": bomb " << b.column << " removed";
+                EXPECT_TRUE(blankRect(d, x, y, x + 1, y + 4))
+                    << c.name << ": bomb " << b.column << " removed";
             } else {
-                EXPECT_TRUE(showsImage(d, x, y, g.images.BombImage)) << c.name << ": bomb " << b.column << " stays";
+                EXPECT_TRUE(showsImage(d, x, y, g.images.BombImage))
+                    << c.name << ": bomb " << b.column << " stays";
             }
         }
-        EXPECT_EQ(d.pixel(100, 160) == 0, c.taken == 0) << c.name << ": a hole only when no bomb was taken";
+        EXPECT_EQ(d.pixel(100, 160) == 0, c.taken == 0)
+            << c.name << ": a hole only when no bomb was taken";
     }
 }
 
@@ -471,7 +489,8 @@ TEST(HitInvader, The55thHitClearsTheWaveAndSetsUpTheNextOne) {
     EXPECT_GE(g.pc.clock.now() - before, 2 * Clock::kNsPerSecond) << "the 2-second pause";
     EXPECT_EQ(timerEvents, 0) << "no MysteryShip can start during the pause";
     EXPECT_TRUE(g.pc.timerEnabled());
-    EXPECT_EQ(g.pc.timerDue(), g.pc.clock.now() + 30 * Clock::kNsPerSecond) << "a fresh 30-second period";
+    EXPECT_EQ(g.pc.timerDue(), g.pc.clock.now() + 30 * Clock::kNsPerSecond)
+        << "a fresh 30-second period";
 
     EXPECT_EQ(g.score, 1020);
     EXPECT_EQ(g.mysteryActive, 0);

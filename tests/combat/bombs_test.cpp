@@ -18,7 +18,7 @@ using namespace testing::fight;
 // VGA medium: bombStep 2, bombsPerStep 5, aimedBombRange 40. The field is empty
 // and no missile flies unless a test says otherwise.
 class Bombs : public ::testing::Test {
-protected:
+  protected:
     Bombs() {
         placeFormation(g, 30, 45);
         playerOneInPlay(g);
@@ -44,7 +44,8 @@ std::uint64_t aimedOnlySeed() {
     });
 }
 std::uint64_t unaimedSeed() {
-    return seedWhere(1, [](const std::vector<float>& u) { return std::nearbyint(u[0] * 800.0f) == 1; });
+    return seedWhere(
+        1, [](const std::vector<float>& u) { return std::nearbyint(u[0] * 800.0f) == 1; });
 }
 
 TEST_F(Bombs, DropsFromTheLowestLiveInvaderOfTheColumn) {
@@ -62,7 +63,8 @@ TEST_F(Bombs, DropsFromTheLowestLiveInvaderOfTheColumn) {
 
 TEST_F(Bombs, AColumnIsAboveTheBaseStrictlyWithin15Pixels) {
     // Column 1's left edge is at 31; the draw is 1 only on the aimed range.
-    const std::pair<int, bool> cases[] = {{16, false}, {17, true}, {31, true}, {45, true}, {46, false}};
+    const std::pair<int, bool> cases[] = {
+        {16, false}, {17, true}, {31, true}, {45, true}, {46, false}};
     for (const auto& [baseX, drops] : cases) {
         SCOPED_TRACE(baseX);
         Rig fresh{2, "m"};
@@ -185,7 +187,8 @@ std::set<std::pair<int, int>> holePixels(int x, int y) {
         for (int k = 4; k <= 6; ++k) hole.insert({x + i, y + k});
     }
     const int cy = y + 6;
-    for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) hole.insert({x + dx, cy + dy});
+    for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+        hole.insert({x + dx, cy + dy});
     for (int s : {-1, 1}) {
         for (int t : {-1, 1}) {
             hole.insert({x + 2 * s, cy + t});

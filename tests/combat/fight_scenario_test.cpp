@@ -19,7 +19,7 @@ using namespace testing::fight;
 
 // Watches the game at every host frame: each lost base, and the "Game Over".
 class GameWatch : public Host {
-public:
+  public:
     explicit GameWatch(Game& g) : g_(g) {}
 
     struct Loss {
@@ -42,8 +42,9 @@ public:
         if (g_.lives < lives_) {
             const Formation& f = g_.formation;
             const bool landed = 16 * f.bottomRow + f.originY > 181;
-            losses_.push_back({lives_, g_.lives, landed,
-                               static_cast<double>(pc.clock.now() - pc.startNs()) / Clock::kNsPerSecond});
+            losses_.push_back(
+                {lives_, g_.lives, landed,
+                 static_cast<double>(pc.clock.now() - pc.startNs()) / Clock::kNsPerSecond});
             over_ = g_.lives == 0;
         }
         lives_ = g_.lives;
@@ -52,7 +53,7 @@ public:
     const std::vector<Loss>& losses() const { return losses_; }
     bool gameOverShown() const { return gameOverShown_; }
 
-private:
+  private:
     Game& g_;
     bool started_ = false;
     bool over_ = false;
@@ -72,14 +73,16 @@ std::string writeScript(const std::filesystem::path& folder) {
     for (double t = 6.0; t < 60.0; t += 3.0) {
         std::snprintf(line, sizeof line, "at %.2f down left\nat %.2f up left\n", t, t + 1.4);
         out << line;
-        std::snprintf(line, sizeof line, "at %.2f down right\nat %.2f up right\n", t + 1.5, t + 2.05);
+        std::snprintf(line, sizeof line, "at %.2f down right\nat %.2f up right\n", t + 1.5,
+                      t + 2.05);
         out << line;
     }
     return path.string();
 }
 
 TEST(FightScenario, AOnePlayerGameLosesItsThreeBasesToBombsAndEndsWithGameOver) {
-    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "glorpak_fight";
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / "glorpak_fight";
     std::filesystem::create_directories(folder);
     std::filesystem::remove(folder / "store.sav");
 
@@ -99,7 +102,8 @@ TEST(FightScenario, AOnePlayerGameLosesItsThreeBasesToBombsAndEndsWithGameOver) 
     const auto& losses = watch.losses();
     ASSERT_EQ(losses.size(), 3u);
     for (std::size_t i = 0; i < losses.size(); ++i) {
-        SCOPED_TRACE(::testing::Message() << "loss " << i + 1 << " at " << losses[i].atSeconds << " s");
+        SCOPED_TRACE(::testing::Message()
+                     << "loss " << i + 1 << " at " << losses[i].atSeconds << " s");
         // One base at a time, each to a bomb: the Formation had not landed.
         EXPECT_EQ(losses[i].from, 3 - static_cast<int>(i));
         EXPECT_EQ(losses[i].to, 2 - static_cast<int>(i));

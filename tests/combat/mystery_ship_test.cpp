@@ -33,7 +33,8 @@ TEST(MysteryLaunch, IsRefusedWhileAShipFliesOrOnce40InvadersAreDown) {
         int active, killed;
         bool launches;
     };
-    for (const Case& k : {Case{1, 0, false}, Case{0, 40, false}, Case{0, 55, false}, Case{0, 39, true}}) {
+    for (const Case& k :
+         {Case{1, 0, false}, Case{0, 40, false}, Case{0, 55, false}, Case{0, 39, true}}) {
         SCOPED_TRACE(::testing::Message() << k.active << " " << k.killed);
         Rig rig{2, "m"};
         Game& g = rig.g;
@@ -60,8 +61,10 @@ TEST(MysteryLaunch, StartsAtTenMovingRightOrAt265MovingLeft) {
         const char* speed;
         int x, dx;
     };
-    const Case cases[] = {{leftSeed(), "m", 10, 2}, {rightSeed(), "m", 265, -2},
-                          {leftSeed(), "s", 10, 1}, {rightSeed(), "s", 265, -1}};
+    const Case cases[] = {{leftSeed(), "m", 10, 2},
+                          {rightSeed(), "m", 265, -2},
+                          {leftSeed(), "s", 10, 1},
+                          {rightSeed(), "s", 265, -1}};
     for (const Case& k : cases) {
         SCOPED_TRACE(::testing::Message() << k.speed << " " << k.x);
         Rig rig{2, k.speed};
@@ -141,9 +144,11 @@ TEST(MysteryFlight, LeavesTheFieldPastTenOr265) {
         bool fromLeft;
         int lastDrawn, exitX;
     };
-    const Case cases[] = {{"m", true, 264, 266}, {"m", false, 11, 9}, {"s", true, 265, 266}, {"s", false, 10, 9}};
+    const Case cases[] = {
+        {"m", true, 264, 266}, {"m", false, 11, 9}, {"s", true, 265, 266}, {"s", false, 10, 9}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(::testing::Message() << k.speed << (k.fromLeft ? " from the left" : " from the right"));
+        SCOPED_TRACE(::testing::Message()
+                     << k.speed << (k.fromLeft ? " from the left" : " from the right"));
         Rig rig{2, k.speed};
         Game& g = rig.g;
         prepare(g);
@@ -261,7 +266,8 @@ TEST(MysteryHit, PointsAreInTheScoreColour) {
     std::vector<int> colours;
     {
         ScreenWatch watch(rig.pc, [&](const Display& d) {
-            if (colours.empty() && screenText(d, 3, 13, 5) == " 300 ") colours = inkColours(d, 3, 14);
+            if (colours.empty() && screenText(d, 3, 13, 5) == " 300 ")
+                colours = inkColours(d, 3, 14);
         });
         hitMysteryShip(g);
     }

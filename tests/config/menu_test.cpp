@@ -1,3 +1,5 @@
+#include "config/menu.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "config/menu.h"
 #include "config/pc_script.h"
 #include "config/store.h"
 #include "config/store_fixture.h"
@@ -76,7 +77,8 @@ struct MenuRun {
     std::int64_t snapshotDue = INT64_MAX;
     std::optional<Display::TextPage> snapshot;
     Watcher watcher{pc, ms(20'000), [this](Pc& p) {
-                        if (!snapshot && p.clock.now() >= snapshotDue) snapshot = p.display.textPage(0);
+                        if (!snapshot && p.clock.now() >= snapshotDue)
+                            snapshot = p.display.textPage(0);
                     }};
 };
 

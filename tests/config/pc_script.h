@@ -30,7 +30,7 @@ struct Deadline : std::runtime_error {
 
 // Queues input at instants counted from the moment the script was made.
 class Script {
-public:
+  public:
     explicit Script(Pc& pc) : pc_(pc), start_(pc.clock.now()) {}
     std::int64_t at(std::int64_t offsetNs) const { return start_ + offsetNs; }
     // Counts from now on.
@@ -63,7 +63,7 @@ public:
         pc_.queueInputAt(at(offsetNs), InputEvent::motion(dx, dy));
     }
 
-private:
+  private:
     Pc& pc_;
     std::int64_t start_;
 };
@@ -71,7 +71,7 @@ private:
 // A host that calls `onFrame` at every frame and throws Deadline once virtual
 // time has run `limitNs` past its creation.
 class Watcher : public Host {
-public:
+  public:
     Watcher(Pc& pc, std::int64_t limitNs, std::function<void(Pc&)> onFrame = {})
         : pc_(pc), deadline_(pc.clock.now() + limitNs), onFrame_(std::move(onFrame)) {
         pc_.setHost(this);
@@ -85,7 +85,7 @@ public:
         if (pc.clock.now() > deadline_) throw Deadline("the screen did not end in time");
     }
 
-private:
+  private:
     Pc& pc_;
     std::int64_t deadline_;
     std::function<void(Pc&)> onFrame_;

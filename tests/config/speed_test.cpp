@@ -1,13 +1,15 @@
+#include "config/speed.h"
+
 #include <gtest/gtest.h>
 
 #include "app/game.h"
-#include "config/speed.h"
 
 namespace glorpak {
 namespace {
 
 struct Values {
-    int marchDelay, waveStep, baseStep, shotStep, bombStep, bombsPerStep, aimedBombRange, mysteryStep, mouseSteps;
+    int marchDelay, waveStep, baseStep, shotStep, bombStep, bombsPerStep, aimedBombRange,
+        mysteryStep, mouseSteps;
     bool operator==(const Values&) const = default;
 };
 
@@ -18,7 +20,7 @@ Values apply(int adapter, const char* speed, const char* commandLine = "") {
     g.adapter = static_cast<i16>(adapter);
     g.speedLetter = speed;
     applySpeedSetting(g);
-    return {g.marchDelay, g.waveStep, g.baseStep, g.shotStep, g.bombStep,
+    return {g.marchDelay,   g.waveStep,       g.baseStep,    g.shotStep,  g.bombStep,
             g.bombsPerStep, g.aimedBombRange, g.mysteryStep, g.mouseSteps};
 }
 
@@ -35,7 +37,8 @@ TEST(SpeedSetting, EveryHardwareConfigGetsItsRowOfTheTable) {
         {0, "f", {1, 4, 2, 3, 4, 3, 30, 2, 2}},   {1, "f", {1, 4, 3, 4, 4, 3, 30, 2, 1}},
         {2, "f", {1, 4, 3, 4, 4, 3, 30, 2, 1}},
     };
-    for (const Case& c : cases) EXPECT_EQ(apply(c.adapter, c.speed), c.values) << c.adapter << c.speed;
+    for (const Case& c : cases)
+        EXPECT_EQ(apply(c.adapter, c.speed), c.values) << c.adapter << c.speed;
 }
 
 TEST(SpeedSetting, APositiveCommandLineNumberReplacesOnlyTheMarchDelay) {
@@ -44,11 +47,11 @@ TEST(SpeedSetting, APositiveCommandLineNumberReplacesOnlyTheMarchDelay) {
         int marchDelay;
     };
     const Case cases[] = {
-        {"", 900}, {"0", 900}, {"-5", 900}, {"fast", 900}, {"500", 500},
-        {"2.5", 2},    // halves to the even neighbour
-        {"3.5", 4},    {"0.4", 0},  // positive, rounds to 0
-        {"  7", 7},    {"1e2", 100},
-        {"99999", 32767},  // held at the 16-bit limit instead of wrapping
+        {"", 900},     {"0", 900},   {"-5", 900},
+        {"fast", 900}, {"500", 500}, {"2.5", 2},        // halves to the even neighbour
+        {"3.5", 4},    {"0.4", 0},                      // positive, rounds to 0
+        {"  7", 7},    {"1e2", 100}, {"99999", 32767},  // held at the 16-bit limit instead of
+                                                        // wrapping
     };
     for (const Case& c : cases) {
         Values v = apply(2, "s", c.commandLine);

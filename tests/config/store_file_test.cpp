@@ -1,3 +1,5 @@
+#include "platform/store_file.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,7 +7,6 @@
 
 #include "config/store_fixture.h"
 #include "platform/pc.h"
-#include "platform/store_file.h"
 
 namespace glorpak {
 namespace {
@@ -17,7 +18,7 @@ using Status = StoreFile::Status;
 using Access = StoreFile::Access;
 
 class StoreFileTest : public ::testing::Test {
-protected:
+  protected:
     Pc pc;
     StoreFile file{pc};
     TempFolder folder;

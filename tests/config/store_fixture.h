@@ -1,12 +1,11 @@
 #pragma once
 // A fresh folder for store files, and the bytes of a store made by hand.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,10 +25,12 @@ inline std::string storeHeader() {
 }
 
 // A store whose bytes 55 to 73 are `fields` (19 characters).
-inline std::string storeWith(const std::string& fields) { return storeHeader() + fields + "\n"; }
+inline std::string storeWith(const std::string& fields) {
+    return storeHeader() + fields + "\n";
+}
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
         char name[] = "/tmp/glorpak-store-XXXXXX";
         path_ = ::mkdtemp(name);
@@ -43,7 +44,7 @@ public:
 
     std::string path(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -61,14 +62,15 @@ inline std::string readBytes(const std::string& path) {
 inline std::string bytesAt(const std::string& path, int first, int last) {
     const std::string all = readBytes(path);
     if (all.size() < static_cast<std::size_t>(last)) return "<file too short>";
-    return all.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
+    return all.substr(static_cast<std::size_t>(first - 1),
+                      static_cast<std::size_t>(last - first + 1));
 }
 
 // Makes a file that the system refuses to open for writing: mode 0444, and
 // for root (who is not held back by modes) the immutable flag. False when
 // neither works here.
 class ReadOnlyFile {
-public:
+  public:
     explicit ReadOnlyFile(std::string path) : path_(std::move(path)) {
         ::chmod(path_.c_str(), 0444);
         if (::geteuid() == 0) immutable_ = setImmutable(true);
@@ -84,7 +86,7 @@ public:
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
     bool works() const { return works_; }
 
-private:
+  private:
     bool setImmutable(bool on) {
         const int fd = ::open(path_.c_str(), O_RDONLY);
         if (fd < 0) return false;
@@ -106,7 +108,7 @@ private:
 // Collects the lines a PC's error output is given while it lives (the
 // store's messages), one per line of text().
 class StoreMessages {
-public:
+  public:
     explicit StoreMessages(Pc& pc) : pc_(pc) {
         pc.messages.setSink([this](const std::string& line) { text_ += line + "\n"; });
     }
@@ -121,7 +123,7 @@ public:
         return n;
     }
 
-private:
+  private:
     Pc& pc_;
     std::string text_;
 };

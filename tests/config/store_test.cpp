@@ -1,3 +1,5 @@
+#include "config/store.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -5,7 +7,6 @@
 
 #include "app/startup.h"
 #include "config/pc_script.h"
-#include "config/store.h"
 #include "config/store_fixture.h"
 #include "input/mouse_input.h"
 
@@ -49,7 +50,7 @@ struct GameRun {
 };
 
 class StoreTest : public ::testing::Test {
-protected:
+  protected:
     TempFolder folder;
     std::string path = folder.path("glorpak.sav");
 };
@@ -60,7 +61,7 @@ TEST_F(StoreTest, HighScoreIsWrittenRightAlignedInSixCharacters) {
         const char* stored;
     };
     const Case cases[] = {
-        {32767, " 32767"}, {5, "     5"}, {0, "     0"}, {1500, "  1500"},
+        {32767, " 32767"}, {5, "     5"},      {0, "     0"},      {1500, "  1500"},
         {99999, " 99999"}, {100000, "100000"}, {999999, "999999"},  // six digits fill the field
     };
     for (const Case& c : cases) {
@@ -206,8 +207,9 @@ TEST_F(StoreTest, AMissingStoreIsMadeWithItsFoldersAtTheFirstSaveOnly) {
     EXPECT_EQ(run.g.highScore, 0);
     EXPECT_EQ(run.g.programFileFound, 1);
     EXPECT_FALSE(std::filesystem::exists(nested)) << "nothing is made at start-up";
-    EXPECT_EQ(err.text(), "no store at " + nested +
-                              " yet; playing without stored values until the first save makes it\n");
+    EXPECT_EQ(err.text(),
+              "no store at " + nested +
+                  " yet; playing without stored values until the first save makes it\n");
 
     run.g.highScore = 1500;
     saveHighScore(run.g);
@@ -345,7 +347,7 @@ TEST_F(StoreTest, TheRunsOwnHardwareConfigIsUsedButNeverStored) {
     const Case cases[] = {
         {" 1f", 2, "s", 0, 2, "s", " 1f"},
         {"   ", 0, "m", 0, 0, "m", "   "},
-        {" 1f", 2, "", 0, 2, "f", " 1f"},  // the adapter alone keeps the stored speed
+        {" 1f", 2, "", 0, 2, "f", " 1f"},    // the adapter alone keeps the stored speed
         {" 1f", -1, "s", 0, 1, "s", " 1f"},  // and the speed alone the stored adapter
         {" 7f", 0, "", 0, 0, "f", " 7f"},
         // The adapter alone and no stored speed: the menu's speed, the run's adapter.
@@ -361,7 +363,8 @@ TEST_F(StoreTest, TheRunsOwnHardwareConfigIsUsedButNeverStored) {
         loadConfig(run.g);
         EXPECT_EQ(run.g.adapter, c.expectedAdapter) << c.stored << " " << c.adapter << c.speed;
         EXPECT_EQ(run.g.speedLetter, c.expectedSpeed) << c.stored << " " << c.adapter << c.speed;
-        EXPECT_EQ(bytesAt(path, 71, 73), c.expectedStored) << c.stored << " " << c.adapter << c.speed;
+        EXPECT_EQ(bytesAt(path, 71, 73), c.expectedStored)
+            << c.stored << " " << c.adapter << c.speed;
     }
 }
 

@@ -1,6 +1,8 @@
 // The invader march: the order of a sweep's cells, the redraw, the turns and
 // drops at the sides, the sweep shrinking with its outer columns and rows,
 // landing, and the sweep ended early by a cleared wave or a change of player.
+#include "flow/march.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "combat/base_missile.h"
-#include "flow/march.h"
 #include "flow/waves.h"
 #include "host/common/png_writer.h"
 #include "host/common/screen_image.h"
@@ -187,7 +188,8 @@ TEST(MarchSweep, LandingEndsTheGameWithBasesLeftWithItsTonesAndPause) {
         EXPECT_EQ(g.lives, 0);
         // A wait of 1.1 s on the 18.2 Hz clock, read in single precision at
         // noon, ends at its 20th tick: it lasts a little more than 19 ticks.
-        EXPECT_GE(g.pc.clock.now() - before, 19 * Clock::kNsPerSecond * 10 / 182) << "the 1.1-second pause";
+        EXPECT_GE(g.pc.clock.now() - before, 19 * Clock::kNsPerSecond * 10 / 182)
+            << "the 1.1-second pause";
         EXPECT_TRUE(log.cells().empty()) << "no cell is visited";
         EXPECT_EQ(g.marchPhase, -1);
         EXPECT_FALSE(g.pc.timerEnabled());
@@ -286,7 +288,8 @@ TEST(MarchSweep, AClearedWaveEndsTheSweepAfterItsCell) {
         for (int r = 1; r <= 5; ++r) EXPECT_EQ(f.alive[c][r], 1);
     }
 
-    EXPECT_EQ(loggedSweep(g, log), sweepOrder(1, 11, 1, 5)) << "the new wave's first sweep from its first cell";
+    EXPECT_EQ(loggedSweep(g, log), sweepOrder(1, 11, 1, 5))
+        << "the new wave's first sweep from its first cell";
     EXPECT_TRUE(formationShows(g, false));
 }
 

@@ -16,7 +16,7 @@ using namespace testing::fight;
 
 // VGA: the score in colour 97, the high score in 47, the lives count in 60.
 class ScoreDisplay : public ::testing::Test {
-protected:
+  protected:
     ScoreDisplay() { playerOneInPlay(g); }
     std::string scoreField(int column) const { return screenText(d, 1, column, 6); }
 
@@ -86,8 +86,8 @@ TEST_F(ScoreDisplay, TheBonusBaseComesAt1500OncePerPlayer) {
         int bonusAwarded;
         bool awarded;
     };
-    for (const Case& k : {Case{1499, 0, false}, Case{1500, 0, true}, Case{1500, 1, false},
-                          Case{40'000, 0, true}}) {
+    for (const Case& k :
+         {Case{1499, 0, false}, Case{1500, 0, true}, Case{1500, 1, false}, Case{40'000, 0, true}}) {
         SCOPED_TRACE(::testing::Message() << k.score << " flag " << k.bonusAwarded);
         Rig fresh{2, "m"};
         Game& h = fresh.g;
@@ -190,8 +190,9 @@ TEST_F(ScoreDisplay, ScoresBeyond32767StayPositiveAndStopAt999999) {
         int before, points, after;
         const char* shown;
     };
-    for (const Case& k : {Case{32'760, 10, 32'770, " 32770"}, Case{99'990, 30, 100'020, "100020"},
-                          Case{999'980, 30, 999'999, "999999"}, Case{999'999, 150, 999'999, "999999"}}) {
+    for (const Case& k :
+         {Case{32'760, 10, 32'770, " 32770"}, Case{99'990, 30, 100'020, "100020"},
+          Case{999'980, 30, 999'999, "999999"}, Case{999'999, 150, 999'999, "999999"}}) {
         SCOPED_TRACE(k.before);
         Rig fresh{2, "m"};
         Game& h = fresh.g;
@@ -216,12 +217,13 @@ TEST_F(ScoreDisplay, LivesShowTheCountAndOneIconPerSpareBase) {
         const char* count;
         int icons;
     };
-    for (const Case& k : {Case{3, " 3 ", 2}, Case{1, " 1 ", 0}, Case{4, " 4 ", 3}, Case{0, " 0 ", 0}}) {
+    for (const Case& k :
+         {Case{3, " 3 ", 2}, Case{1, " 1 ", 0}, Case{4, " 4 ", 3}, Case{0, " 0 ", 0}}) {
         SCOPED_TRACE(k.lives);
         Rig fresh{2, "m"};
         Game& h = fresh.g;
         Display& e = fresh.pc.display;
-        e.plot(100, 100, 9);  // would move if the screen scrolled
+        e.plot(100, 100, 9);              // would move if the screen scrolled
         e.fillBox(26, 190, 319, 199, 5);  // old icons and anything else in their area
         h.lives = static_cast<i16>(k.lives);
         showLives(h);

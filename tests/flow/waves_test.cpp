@@ -1,6 +1,8 @@
 // Waves and turns: the wave set-up and its heights, the shields, the start of
 // a turn, the two-player exchange through the PlayerSlot, the turn state
 // table, and the end of a game.
+#include "flow/waves.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,7 +12,6 @@
 
 #include "combat/base_missile.h"
 #include "flow/march.h"
-#include "flow/waves.h"
 #include "input/key_routine.h"
 #include "input/polling.h"
 #include "support/fight_fixture.h"
@@ -52,7 +53,8 @@ TEST(SetupWave, WavesStartAt45Then60Then75ThenAgain45) {
     struct Case {
         int before, after;
     };
-    for (const Case c : {Case{30, 45}, Case{45, 60}, Case{60, 75}, Case{75, 45}, Case{70, 85}, Case{71, 45}}) {
+    for (const Case c :
+         {Case{30, 45}, Case{45, 60}, Case{60, 75}, Case{75, 45}, Case{70, 85}, Case{71, 45}}) {
         Rig rig;
         Game& g = rig.g;
         g.playerCount = 1;
@@ -199,7 +201,8 @@ TEST(StartTurn, TheFirstTurnOfTwoPlayersShowsReadyPlayerOneAndSavesBothPlayersSh
     // The message is erased: the Formation now covers most of text row 11,
     // but not the cells' lowest two pixel rows, where the letters end.
     for (int y = 86; y <= 87; ++y) {
-        for (int x = 88; x < 88 + 18 * 8; ++x) EXPECT_EQ(g.pc.display.pixel(x, y), 0) << x << "," << y;
+        for (int x = 88; x < 88 + 18 * 8; ++x)
+            EXPECT_EQ(g.pc.display.pixel(x, y), 0) << x << "," << y;
     }
     EXPECT_EQ(g.currentPlayer, 1);
     EXPECT_EQ(g.firstTurn, 0);
@@ -211,7 +214,8 @@ TEST(StartTurn, TheFirstTurnOfTwoPlayersShowsReadyPlayerOneAndSavesBothPlayersSh
             const Image& saved = g.images.playerShields[player][k];
             EXPECT_EQ(saved.width(), 17);
             EXPECT_EQ(saved.height(), 16);
-            EXPECT_TRUE(showsImage(g.pc.display, kShieldXs[static_cast<std::size_t>(k - 1)], 150, saved));
+            EXPECT_TRUE(
+                showsImage(g.pc.display, kShieldXs[static_cast<std::size_t>(k - 1)], 150, saved));
         }
     }
     EXPECT_TRUE(showsImage(g.pc.display, 10, 176, g.images.BaseImage));
@@ -236,7 +240,7 @@ PlayerState current(const Game& g) {
     p.alive = f.alive;
     p.columnCount = f.columnCount;
     p.rowCount = f.rowCount;
-    p.fields = {f.topRow, f.bottomRow, f.leftColumn, f.rightColumn, f.originX, f.originY,
+    p.fields = {f.topRow,     f.bottomRow, f.leftColumn,    f.rightColumn,  f.originX, f.originY,
                 f.waveStartY, f.marchStep, f.rightwardStep, f.leftwardStep, 0};
     p.score = g.score;
     p.invadersKilled = g.invadersKilled;
@@ -244,7 +248,8 @@ PlayerState current(const Game& g) {
     p.shotsFired = g.shotsFired;
     for (int x : kShieldXs) {
         for (int y = 150; y <= 165; ++y) {
-            for (int dx = 0; dx <= 16; ++dx) p.shieldPixels.push_back(g.pc.display.pixel(x + dx, y));
+            for (int dx = 0; dx <= 16; ++dx)
+                p.shieldPixels.push_back(g.pc.display.pixel(x + dx, y));
         }
     }
     return p;
@@ -322,13 +327,17 @@ enum class Event { BaseLost, Landing, WaveCleared, QuitKey, DemoKey };
 
 void happen(Game& g, Event e) {
     switch (e) {
-        case Event::BaseLost: loseBase(g); break;
+        case Event::BaseLost:
+            loseBase(g);
+            break;
         case Event::Landing:
             g.formation.originX = 80;  // this sweep turns at the right side and lands
             g.formation.originY = 95;
             marchSweep(g);
             break;
-        case Event::WaveCleared: clearWave(g); break;
+        case Event::WaveCleared:
+            clearWave(g);
+            break;
         case Event::QuitKey:
             keyRoutine(g, kQ);
             pollInput(g);
@@ -342,8 +351,8 @@ void happen(Game& g, Event e) {
 
 struct TableRow {
     const char* name;
-    int players;     // 2: Alternating(1); 1: Single(1)
-    int lives;       // player one's bases before the event
+    int players;  // 2: Alternating(1); 1: Single(1)
+    int lives;    // player one's bases before the event
     bool demo;
     Event event;
     std::vector<std::string> messages;
@@ -353,11 +362,33 @@ struct TableRow {
 
 TEST(Turns, FollowTheStateTableRowByRow) {
     const std::vector<TableRow> rows = {
-        {"Alternating, Base lost, bases left", 2, 3, false, Event::BaseLost, {"Ready Player Two"}, 2, 2, false},
-        {"Alternating, last Base lost", 2, 1, false, Event::BaseLost,
-         {"Game Over", "Player One", "Ready Player Two"}, 1, 2, false},
-        {"Alternating, landing with bases left", 2, 3, false, Event::Landing,
-         {"Game Over", "Player One", "Ready Player Two"}, 1, 2, false},
+        {"Alternating, Base lost, bases left",
+         2,
+         3,
+         false,
+         Event::BaseLost,
+         {"Ready Player Two"},
+         2,
+         2,
+         false},
+        {"Alternating, last Base lost",
+         2,
+         1,
+         false,
+         Event::BaseLost,
+         {"Game Over", "Player One", "Ready Player Two"},
+         1,
+         2,
+         false},
+        {"Alternating, landing with bases left",
+         2,
+         3,
+         false,
+         Event::Landing,
+         {"Game Over", "Player One", "Ready Player Two"},
+         1,
+         2,
+         false},
         {"Alternating, wave cleared", 2, 3, false, Event::WaveCleared, {}, 2, 1, false},
         {"Alternating, quit key", 2, 3, false, Event::QuitKey, {}, 1, 1, true},
         {"Single, Base lost, bases left", 1, 3, false, Event::BaseLost, {}, 1, 1, false},

@@ -61,9 +61,9 @@ TEST(CommandLineOptions, EveryOptionLandsInItsField) {
 }
 
 TEST(CommandLineOptions, WindowOptionsAndDefaults) {
-    const ParsedCommandLine p = parseCommandLine({"--fullscreen", "--scale", "3", "--no-aspect",
-                                                  "--latency-log", "l.txt", "--replay", "r.rec",
-                                                  "--scanlines", "--settings", "my.toml"});
+    const ParsedCommandLine p =
+        parseCommandLine({"--fullscreen", "--scale", "3", "--no-aspect", "--latency-log", "l.txt",
+                          "--replay", "r.rec", "--scanlines", "--settings", "my.toml"});
     ASSERT_EQ(p.error, "");
     EXPECT_FALSE(p.options.headless);
     EXPECT_TRUE(p.options.fullscreen);
@@ -189,9 +189,14 @@ TEST(CommandLineOptions, EachOptionNamesItselfWhenItsValueIsWrong) {
 // option. A switch given twice says the same thing twice.
 TEST(CommandLineOptions, AnOptionWithAValueGivenTwiceIsRefused) {
     const std::map<std::string, std::pair<std::string, std::string>> values = {
-        {"FILE", {"a", "b"}},        {"SECONDS", {"1", "2"}},          {"N", {"1", "2"}},
-        {"HH:MM:SS", {"12:00:00", "13:00:00"}}, {"cga|ega|vga", {"vga", "ega"}},
-        {"slow|medium|fast", {"fast", "slow"}}, {"PERCENT", {"50", "60"}}, {"clean|pc", {"pc", "clean"}},
+        {"FILE", {"a", "b"}},
+        {"SECONDS", {"1", "2"}},
+        {"N", {"1", "2"}},
+        {"HH:MM:SS", {"12:00:00", "13:00:00"}},
+        {"cga|ega|vga", {"vga", "ega"}},
+        {"slow|medium|fast", {"fast", "slow"}},
+        {"PERCENT", {"50", "60"}},
+        {"clean|pc", {"pc", "clean"}},
     };
     std::istringstream usage(usageText());
     std::string line;

@@ -15,7 +15,8 @@ namespace glorpak {
 namespace {
 
 Rgb hex(std::uint32_t v) {
-    return Rgb{static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
+    return Rgb{static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+               static_cast<std::uint8_t>(v)};
 }
 
 TEST(Palette, TheSixteenStandardColours) {
@@ -53,16 +54,17 @@ TEST(Palette, WellKnownEntriesOfTheDefault256ColourPalette) {
         int index, r, g, b;
     };
     const Entry entries[] = {
-        {0, 0, 0, 0},     {4, 42, 0, 0},    {6, 42, 21, 0},   {14, 63, 63, 21}, {16, 0, 0, 0},
-        {24, 28, 28, 28}, {31, 63, 63, 63}, {32, 0, 0, 63},   {33, 16, 0, 63},  {35, 47, 0, 63},
-        {36, 63, 0, 63},  {40, 63, 0, 0},   {44, 63, 63, 0},  {47, 16, 63, 0},  {48, 0, 63, 0},
-        {52, 0, 63, 63},  {55, 0, 16, 63},  {56, 31, 31, 63}, {80, 45, 45, 63}, {104, 0, 0, 28},
-        {128, 14, 14, 28}, {152, 20, 20, 28}, {176, 0, 0, 16}, {200, 8, 8, 16}, {224, 11, 11, 16},
-        {247, 11, 12, 16}, {248, 0, 0, 0},  {255, 0, 0, 0},
+        {0, 0, 0, 0},      {4, 42, 0, 0},     {6, 42, 21, 0},   {14, 63, 63, 21}, {16, 0, 0, 0},
+        {24, 28, 28, 28},  {31, 63, 63, 63},  {32, 0, 0, 63},   {33, 16, 0, 63},  {35, 47, 0, 63},
+        {36, 63, 0, 63},   {40, 63, 0, 0},    {44, 63, 63, 0},  {47, 16, 63, 0},  {48, 0, 63, 0},
+        {52, 0, 63, 63},   {55, 0, 16, 63},   {56, 31, 31, 63}, {80, 45, 45, 63}, {104, 0, 0, 28},
+        {128, 14, 14, 28}, {152, 20, 20, 28}, {176, 0, 0, 16},  {200, 8, 8, 16},  {224, 11, 11, 16},
+        {247, 11, 12, 16}, {248, 0, 0, 0},    {255, 0, 0, 0},
     };
     auto level = [](int v) { return static_cast<std::uint8_t>(std::lround(v * 255.0 / 63.0)); };
     for (const Entry& e : entries) {
-        EXPECT_EQ(p[static_cast<std::size_t>(e.index)], (Rgb{level(e.r), level(e.g), level(e.b)})) << e.index;
+        EXPECT_EQ(p[static_cast<std::size_t>(e.index)], (Rgb{level(e.r), level(e.g), level(e.b)}))
+            << e.index;
     }
     // The unambiguous ones in 8 bits.
     EXPECT_EQ(p[40], hex(0xFF0000));
@@ -85,12 +87,13 @@ RgbImage readPng(const std::string& path) {
     image.width = static_cast<int>(png.width);
     image.height = static_cast<int>(png.height);
     image.pixels.resize(PNG_IMAGE_SIZE(png));
-    if (png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr) == 0) ADD_FAILURE() << png.message;
+    if (png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr) == 0)
+        ADD_FAILURE() << png.message;
     return image;
 }
 
 class ScreenshotPng : public ::testing::Test {
-protected:
+  protected:
     RgbImage shoot(const Display& display, bool blinkOn = true) {
         std::string error;
         const std::string path = folder_.file("shots/a.png");  // the folder is made as needed
@@ -147,11 +150,11 @@ TEST_F(ScreenshotPng, TextScreenIs640By400InThe8By16Font) {
     ASSERT_EQ(on.height, 400);
     EXPECT_EQ(on.at(0, 0), hex(0xFFFFFF));
     EXPECT_EQ(on.at(7, 15), hex(0xFFFFFF));
-    EXPECT_EQ(on.at(8, 0), hex(0x000000));     // the next cell: blank on black
+    EXPECT_EQ(on.at(8, 0), hex(0x000000));  // the next cell: blank on black
     EXPECT_EQ(on.at(0, 16), hex(0x000000));
     EXPECT_EQ(on.at(639, 399), hex(0xFF5555));
     EXPECT_EQ(on.at(632, 384), hex(0xFF5555));
-    const RgbImage off = shoot(d, false);      // the blink's dark phase shows the paper
+    const RgbImage off = shoot(d, false);  // the blink's dark phase shows the paper
     EXPECT_EQ(off.at(639, 399), hex(0x00AA00));
     EXPECT_EQ(off.at(0, 0), hex(0xFFFFFF));
 }

@@ -1,5 +1,7 @@
 // The PNG writer of our own, read back by libpng (and through it zlib), which
 // checks every CRC, the Adler-32 and the deflate stream.
+#include "host/common/png_writer.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "host/common/png_writer.h"
 #include "host/common/screen_image.h"
 
 namespace glorpak {
@@ -50,7 +51,8 @@ std::vector<std::pair<std::string, RgbImage>> pictures() {
     all.emplace_back("one black pixel", blank(1, 1));
 
     RgbImage ramp = blank(256, 3);
-    for (std::size_t i = 0; i < ramp.pixels.size(); ++i) ramp.pixels[i] = static_cast<std::uint8_t>(i * 7);
+    for (std::size_t i = 0; i < ramp.pixels.size(); ++i)
+        ramp.pixels[i] = static_cast<std::uint8_t>(i * 7);
     all.emplace_back("every byte value", ramp);
 
     RgbImage stripes = blank(640, 400);

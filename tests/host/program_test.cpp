@@ -19,7 +19,9 @@ using nlohmann::json;
 using testing::ProgramResult;
 using testing::ScratchFolder;
 
-std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+std::string firstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
 
 TEST(Program, HelpVersionAndBadOptions) {
     ScratchFolder folder;
@@ -42,20 +44,24 @@ TEST(Program, HelpVersionAndBadOptions) {
 // Sets (or with null, unsets) an environment variable for one scope; the
 // program started meanwhile inherits it.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value != nullptr) ::setenv(name, value, 1);
-        else ::unsetenv(name);
+        if (value != nullptr)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
     }
     ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
@@ -85,16 +91,18 @@ TEST(Program, TheStoreIsWhereTheEnvironmentSaysAndItsMessagesGoToStderr) {
         ScopedEnv home("HOME", nullptr);
         const ProgramResult r = testing::runProgram(run, folder);
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(r.err, "glorpak: no place for the store (neither HOME nor XDG_DATA_HOME is set); "
-                         "playing without stored high score and configuration\n");
+        EXPECT_EQ(r.err,
+                  "glorpak: no place for the store (neither HOME nor XDG_DATA_HOME is set); "
+                  "playing without stored high score and configuration\n");
     }
 }
 
 TEST(Program, AMalformedScriptStopsTheRunBeforeAnythingIsWritten) {
     ScratchFolder folder;
     folder.write("s.txt", "at 0.1 state first.json\nat 0.2 press space\n");
-    const ProgramResult r = testing::runProgram(
-        {"--headless", "--script", "s.txt", "--record", "r.rec", "--wav", "a.wav", "--store", "x.sav"}, folder);
+    const ProgramResult r = testing::runProgram({"--headless", "--script", "s.txt", "--record",
+                                                 "r.rec", "--wav", "a.wav", "--store", "x.sav"},
+                                                folder);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.err, "s.txt:2: unknown command 'press'\n");
     for (const char* name : {"first.json", "r.rec", "a.wav", "x.sav"}) {
@@ -115,9 +123,10 @@ TEST(Program, RunsTheGameUntilTheGivenTime) {
                  "at 0.5 state out/title.json\n"
                  "at 0.5 dump out/title.raw\n"
                  "at 0.5 screenshot out/title.png\n");
-    const ProgramResult r = testing::runProgram(
-        {"--headless", "--script", "s.txt", "--until", "1", "--store", "x.sav", "--adapter", "ega", "--speed", "slow"},
-        folder);
+    const ProgramResult r =
+        testing::runProgram({"--headless", "--script", "s.txt", "--until", "1", "--store", "x.sav",
+                             "--adapter", "ega", "--speed", "slow"},
+                            folder);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const auto state = json::parse(testing::readFile(folder.file("out/title.json")));
     EXPECT_EQ(state["mode"], "text");  // the title screen
@@ -156,9 +165,9 @@ TEST(Program, ASignalEndsAHeadlessRunCleanly) {
 TEST(Program, ARecordedGameReplaysToTheSameStateAndPicture) {
     ScratchFolder folder;
     folder.write("play.txt",
-                 "at 0.5 tap space\n"        // past the title screen
+                 "at 0.5 tap space\n"  // past the title screen
                  "at 9 mouse move 3 0\n"
-                 "at 10 tap 1\n"             // a one-player game
+                 "at 10 tap 1\n"  // a one-player game
                  "at 12 down left\n"
                  "at 12.4 up left\n"
                  "at 13 tap space\n"
@@ -171,8 +180,8 @@ TEST(Program, ARecordedGameReplaysToTheSameStateAndPicture) {
                  "at 19.9 dump end.raw\n");
     folder.write("watch.txt", "at 19.9 state replay.json\nat 19.9 dump replay.raw\n");
     const ProgramResult played = testing::runProgram(
-        {"--headless", "--script", "play.txt", "--record", "game.rec", "--until", "20", "--store", "x.sav",
-         "--adapter", "vga", "--speed", "medium", "--seed", "7"},
+        {"--headless", "--script", "play.txt", "--record", "game.rec", "--until", "20", "--store",
+         "x.sav", "--adapter", "vga", "--speed", "medium", "--seed", "7"},
         folder);
     ASSERT_EQ(played.exitCode, 0) << played.err;
     const ProgramResult replayed = testing::runProgram(

@@ -1,10 +1,11 @@
+#include "host/common/script.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "host/common/key_names.h"
-#include "host/common/script.h"
 
 namespace glorpak {
 namespace {
@@ -63,7 +64,8 @@ TEST(KeyNames, PressAndReleaseCodes) {
 }
 
 TEST(KeyNames, UnknownNamesAndBadChords) {
-    for (const char* name : {"", "A", "Space", "f11", "kp5", "s+shift", "shift+", "+s", "shift++s", "esc+s"}) {
+    for (const char* name :
+         {"", "A", "Space", "f11", "kp5", "s+shift", "shift+", "+s", "shift++s", "esc+s"}) {
         EXPECT_FALSE(chordByName(name).has_value()) << name;
     }
 }
@@ -131,7 +133,8 @@ TEST(Script, ATapsReleaseKeepsItsPlaceAmongLaterLines) {
     const Script s = parseOk("at 1 tap a\nat 1.02 down b\nat 1.05 down c\n");
     const std::vector<std::uint8_t> order = {0x1E, 0x30, 0x9E, 0x2E};
     ASSERT_EQ(s.input.size(), order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(s.input[i].event.scanCode, order[i]) << i;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(s.input[i].event.scanCode, order[i]) << i;
 }
 
 TEST(Script, OutputLinesKeepTheirTimesAndFileOrder) {
@@ -195,8 +198,10 @@ TEST(Script, MalformedLinesNameTheFileAndLine) {
 
 TEST(Script, AReplaysScriptMayNotGiveInput) {
     parseOk("at 1 screenshot a.png\nat 2 dump a.raw\nat 3 state a.json\nat 4 quit\n", false);
-    for (const char* line : {"at 1 tap 1\n", "at 1 down space\n", "at 1 key 0x39\n", "at 1 mouse move 1 1\n"}) {
-        EXPECT_EQ(parseError(line, false).rfind("s.txt:1: input is not allowed here", 0), 0u) << line;
+    for (const char* line :
+         {"at 1 tap 1\n", "at 1 down space\n", "at 1 key 0x39\n", "at 1 mouse move 1 1\n"}) {
+        EXPECT_EQ(parseError(line, false).rfind("s.txt:1: input is not allowed here", 0), 0u)
+            << line;
     }
 }
 

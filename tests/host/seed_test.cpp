@@ -17,12 +17,13 @@ using testing::ScratchFolder;
 
 // The state of the demonstration game a headless run plays after the title
 // screen, with `seed` (none: the default), recorded to `recording`.
-std::string demoGame(const ScratchFolder& folder, const std::vector<std::string>& seed, const std::string& recording) {
+std::string demoGame(const ScratchFolder& folder, const std::vector<std::string>& seed,
+                     const std::string& recording) {
     folder.write("watch.txt", "at 0.5 tap space\nat 90 state demo.json\n");
     std::filesystem::remove(folder.file("x.sav"));
-    std::vector<std::string> arguments = {"--headless", "--store",  "x.sav",      "--adapter", "vga",    "--speed",
-                                          "medium",     "--script", "watch.txt", "--until",   "91",     "--record",
-                                          recording};
+    std::vector<std::string> arguments = {
+        "--headless", "--store",   "x.sav",   "--adapter", "vga",      "--speed", "medium",
+        "--script",   "watch.txt", "--until", "91",        "--record", recording};
     arguments.insert(arguments.end(), seed.begin(), seed.end());
     const testing::ProgramResult r = testing::runProgram(arguments, folder);
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -40,7 +41,8 @@ TEST(Seed, VariesTheGamesAndTheReplayPlaysTheSameGame) {
     EXPECT_NE(two, byDefault);
     EXPECT_NE(three, byDefault);
     EXPECT_NE(three, two);
-    EXPECT_NE(testing::readFile(folder.file("two.rec")).find("\nseed 2 mixed\n"), std::string::npos);
+    EXPECT_NE(testing::readFile(folder.file("two.rec")).find("\nseed 2 mixed\n"),
+              std::string::npos);
 
     // The replay plays the recorded game; the recording without `mixed` is
     // another game (the clock's alone), and replays as such.

@@ -1,3 +1,5 @@
+#include "host/common/session.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -6,7 +8,6 @@
 
 #include "config/store.h"
 #include "host/common/recording.h"
-#include "host/common/session.h"
 #include "host/common/stop_signal.h"
 #include "host/headless/headless_host.h"
 #include "platform/illegal_call.h"
@@ -22,7 +23,7 @@ using nlohmann::json;
 }
 
 class SessionRun : public ::testing::Test {
-protected:
+  protected:
     int run(RunOptions options, const Program& program) {
         options.headless = true;
         std::string error;
@@ -62,8 +63,10 @@ TEST_F(SessionRun, EndsAtUntilWithExitCodeZero) {
 // Outputs come at the first host frame at or after their time; quit ends the run there.
 TEST_F(SessionRun, OutputTimesAndQuit) {
     RunOptions options;
-    const std::string a = folder_.file("a.json"), b = folder_.file("b.json"), c = folder_.file("c.json");
-    options.scriptPath = folder_.write("s.txt", "at 0.25 state " + a + "\nat 1.5 state " + b + "\nat 1.5 quit\nat 1.5 state " + c + "\n");
+    const std::string a = folder_.file("a.json"), b = folder_.file("b.json"),
+                      c = folder_.file("c.json");
+    options.scriptPath = folder_.write("s.txt", "at 0.25 state " + a + "\nat 1.5 state " + b +
+                                                    "\nat 1.5 quit\nat 1.5 state " + c + "\n");
     options.untilSeconds = 5;
     EXPECT_EQ(run(options, idleForever), 0);
     const double timeA = json::parse(testing::readFile(a))["time"].get<double>();
@@ -75,16 +78,18 @@ TEST_F(SessionRun, OutputTimesAndQuit) {
 }
 
 TEST_F(SessionRun, TheProgramsOwnExitCodeAndAnIllegalCall) {
-    EXPECT_EQ(run({}, [](Game& g) {
-                  g.pc.idle(1000);
-                  throw ProgramExit{5};
-              }),
+    EXPECT_EQ(run({},
+                  [](Game& g) {
+                      g.pc.idle(1000);
+                      throw ProgramExit{5};
+                  }),
               5);
-    EXPECT_EQ(run({}, [](Game& g) {
-                  Image tiny{"tiny", 3};
-                  g.pc.display.setVideoMode(VideoMode::Mode16);
-                  g.pc.display.getImage(0, 0, 50, 50, tiny);
-              }),
+    EXPECT_EQ(run({},
+                  [](Game& g) {
+                      Image tiny{"tiny", 3};
+                      g.pc.display.setVideoMode(VideoMode::Mode16);
+                      g.pc.display.getImage(0, 0, 50, 50, tiny);
+                  }),
               3);
 }
 
@@ -98,11 +103,12 @@ TEST_F(SessionRun, AStopSignalEndsTheRunAtTheNextFrame) {
     installStopSignalHandlers();
     RunOptions options;
     options.untilSeconds = 10;
-    EXPECT_EQ(run(options, [](Game& g) {
-                  g.pc.idle(100'000);  // 1.1 s
-                  std::raise(SIGINT);
-                  idleForever(g);
-              }),
+    EXPECT_EQ(run(options,
+                  [](Game& g) {
+                      g.pc.idle(100'000);  // 1.1 s
+                      std::raise(SIGINT);
+                      idleForever(g);
+                  }),
               0);
     clearStopSignal();
     std::signal(SIGINT, SIG_DFL);
@@ -118,17 +124,19 @@ TEST_F(SessionRun, EndingDuringARealGameKeepsTheHighScore) {
         bool kept;
     };
     for (const Case c : {Case{0, 2, true}, Case{1, 2, false}, Case{0, 0, false}}) {
-        const std::string store = folder_.file("store" + std::to_string(c.demoMode) + std::to_string(c.lives) + ".sav");
+        const std::string store =
+            folder_.file("store" + std::to_string(c.demoMode) + std::to_string(c.lives) + ".sav");
         RunOptions options;
         options.storePath = store;
         options.untilSeconds = 1;
-        EXPECT_EQ(run(options, [c](Game& g) {
-                      loadHighScore(g);
-                      g.highScore = 4321;
-                      g.demoMode = c.demoMode;
-                      g.lives = c.lives;
-                      idleForever(g);
-                  }),
+        EXPECT_EQ(run(options,
+                      [c](Game& g) {
+                          loadHighScore(g);
+                          g.highScore = 4321;
+                          g.demoMode = c.demoMode;
+                          g.lives = c.lives;
+                          idleForever(g);
+                      }),
                   0);
         const std::string bytes = testing::readFile(store);
         if (c.kept) {
@@ -147,7 +155,7 @@ TEST_F(SessionRun, EndingDuringARealGameKeepsTheHighScore) {
 // astray; a replay whose program ends early by itself has.
 TEST_F(SessionRun, AHostEndsTheRunFromItsFrame) {
     class Closing : public Host {
-    public:
+      public:
         explicit Closing(std::int64_t afterNs) : afterNs_(afterNs) {}
         void frame(Pc& pc) override {
             if (pc.clock.now() - pc.startNs() < afterNs_) return;
@@ -156,7 +164,7 @@ TEST_F(SessionRun, AHostEndsTheRunFromItsFrame) {
         }
         std::uint64_t endedAtStep = 0;
 
-    private:
+      private:
         std::int64_t afterNs_;
     };
     const Program playing = [](Game& g) {

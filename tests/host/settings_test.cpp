@@ -1,6 +1,8 @@
 // The player's settings file: read with its errors reported one line each and
 // the rest used, the command line winning over it, and the one value the game
 // writes (the volume) changed in place without touching anything else.
+#include "host/common/settings.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "host/common/settings.h"
 #include "test_files.h"
 
 namespace glorpak {
@@ -57,8 +58,8 @@ pause = ["p", "pad:start"]
         const char* button;
     };
     const Expected expected[] = {
-        {"left", PcKey::KeyA, ""}, {"left", std::nullopt, "x"}, {"right", PcKey::KeyD, ""},
-        {"fire", std::nullopt, "b"}, {"pause", PcKey::KeyP, ""}, {"pause", std::nullopt, "start"},
+        {"left", PcKey::KeyA, ""},   {"left", std::nullopt, "x"}, {"right", PcKey::KeyD, ""},
+        {"fire", std::nullopt, "b"}, {"pause", PcKey::KeyP, ""},  {"pause", std::nullopt, "start"},
     };
     ASSERT_EQ(s.bindings.size(), std::size(expected));
     for (std::size_t i = 0; i < s.bindings.size(); ++i) {
@@ -167,10 +168,13 @@ TEST(Settings, KeepingTheVolumeChangesOnlyItsValue) {
         std::string after;
     };
     const Case cases[] = {
-        {"# my settings\nscale = 4   # big\nvolume   =  80  # quiet please\n\n[bindings]\nleft = \"a\"\n",
-         "# my settings\nscale = 4   # big\nvolume   =  30  # quiet please\n\n[bindings]\nleft = \"a\"\n"},
+        {"# my settings\nscale = 4   # big\nvolume   =  80  # quiet please\n\n[bindings]\nleft = "
+         "\"a\"\n",
+         "# my settings\nscale = 4   # big\nvolume   =  30  # quiet please\n\n[bindings]\nleft = "
+         "\"a\"\n"},
         // Without a volume: a line before the first table...
-        {"scale = 4\n# keys\n[bindings]\nleft = \"a\"\n", "scale = 4\n# keys\nvolume = 30\n[bindings]\nleft = \"a\"\n"},
+        {"scale = 4\n# keys\n[bindings]\nleft = \"a\"\n",
+         "scale = 4\n# keys\nvolume = 30\n[bindings]\nleft = \"a\"\n"},
         // ...or at the end.
         {"scale = 4", "scale = 4\nvolume = 30\n"},
         {"volume = 100\n", "volume = 30\n"},
@@ -185,7 +189,8 @@ TEST(Settings, KeepingTheVolumeChangesOnlyItsValue) {
         struct stat info {};
         ASSERT_EQ(::stat(path.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "left a file beside it";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1)
+            << "left a file beside it";
         EXPECT_EQ(parseSettings(testing::readFile(path), path).settings.volume, 30);
     }
 }
@@ -208,7 +213,8 @@ TEST(Settings, KeepingTheVolumeMakesAMissingFileAndFollowsALink) {
 
 // A file the parser cannot read is never rewritten: not a byte changes.
 TEST(Settings, AFileWithASyntaxErrorIsLeftAsItIs) {
-    for (const std::string text : {"volume = = 3\n", "volume = 50\n[bindings\n", "volume = \"loud\"\n"}) {
+    for (const std::string text :
+         {"volume = = 3\n", "volume = 50\n[bindings\n", "volume = \"loud\"\n"}) {
         ScratchFolder folder;
         const std::string path = folder.write("settings.toml", text);
         std::string error;
@@ -235,11 +241,13 @@ int peakOf(const std::string& wav) {
 // settings but those it is given.
 TEST(Settings, TheProgramReportsErrorsUsesTheRestAndLeavesTheFile) {
     ScratchFolder folder;
-    const std::string text = "# mine\nvolume = 50\nspeaker = \"tin\"\nscale = = 2\n[bindings]\nleft = \"a\"\n";
+    const std::string text =
+        "# mine\nvolume = 50\nspeaker = \"tin\"\nscale = = 2\n[bindings]\nleft = \"a\"\n";
     const std::string settings = folder.write("settings.toml", text);
     const std::string replay = std::string(GLORPAK_SOURCE_DIR) + "/tests/golden/vga.rec";
     const auto run = [&](std::vector<std::string> more, const std::string& wav) {
-        std::vector<std::string> args = {"--headless", "--replay", replay, "--until", "60", "--wav", folder.file(wav)};
+        std::vector<std::string> args = {"--headless", "--replay", replay,          "--until",
+                                         "60",         "--wav",    folder.file(wav)};
         args.insert(args.end(), more.begin(), more.end());
         return testing::runProgram(args, folder);
     };
@@ -247,14 +255,19 @@ TEST(Settings, TheProgramReportsErrorsUsesTheRestAndLeavesTheFile) {
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     const testing::ProgramResult withSettings = run({"--settings", settings}, "half.wav");
     ASSERT_EQ(withSettings.exitCode, 0) << withSettings.err;
-    EXPECT_EQ(withSettings.err.rfind(settings + ":3: speaker needs \"clean\" or \"pc\", not \"tin\"\n" + settings + ":4: ", 0), 0u)
+    EXPECT_EQ(
+        withSettings.err.rfind(
+            settings + ":3: speaker needs \"clean\" or \"pc\", not \"tin\"\n" + settings + ":4: ",
+            0),
+        0u)
         << withSettings.err;
     const int full = peakOf(testing::readFile(folder.file("plain.wav")));
     ASSERT_GT(full, 5000) << "the first minute has the game's sound";
     EXPECT_NEAR(peakOf(testing::readFile(folder.file("half.wav"))), full / 2.0, 1.0);
     EXPECT_EQ(testing::readFile(settings), text);
     // The command line's volume wins over the file's.
-    const testing::ProgramResult loud = run({"--settings", settings, "--volume", "100"}, "loud.wav");
+    const testing::ProgramResult loud =
+        run({"--settings", settings, "--volume", "100"}, "loud.wav");
     EXPECT_EQ(peakOf(testing::readFile(folder.file("loud.wav"))), full);
     EXPECT_EQ(testing::readFile(settings), text);
 }

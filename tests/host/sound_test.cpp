@@ -85,9 +85,11 @@ TEST(ToneRenderer, StartsAndStopsWithAShortFadeAndNoLongerThanItsTone) {
         EXPECT_LE(std::abs(s[end + after]), a * (ramp - k) / ramp + a * 0.05) << k;
     }
     int peak = 0;
-    for (std::size_t i = start + kRate / 500; i < end; ++i) peak = std::max(peak, std::abs(int{s[i]}));
+    for (std::size_t i = start + kRate / 500; i < end; ++i)
+        peak = std::max(peak, std::abs(int{s[i]}));
     EXPECT_NEAR(peak, a, a * 0.15);  // full level after 2 ms
-    for (std::size_t i = end + kRate / 500; i < s.size(); ++i) ASSERT_EQ(s[i], 0) << i;  // silent 2 ms after
+    for (std::size_t i = end + kRate / 500; i < s.size(); ++i)
+        ASSERT_EQ(s[i], 0) << i;  // silent 2 ms after
 }
 
 TEST(ToneRenderer, ConsecutiveTonesOfOneFrequencyAreOneUnbrokenWave) {
@@ -112,7 +114,8 @@ TEST(ToneRenderer, HighTonesAreBandLimited) {
     const std::size_t from = start + kRate / 10, to = start + kRate * 9 / 10;
     const double fundamental = magnitudeAt(s, from, to, 3700);
     EXPECT_NEAR(fundamental, ToneRenderer::kAmplitude * 4 / M_PI, ToneRenderer::kAmplitude * 0.2);
-    EXPECT_NEAR(magnitudeAt(s, from, to, 11100) / fundamental, 1.0 / 3, 0.08);  // a true harmonic stays
+    EXPECT_NEAR(magnitudeAt(s, from, to, 11100) / fundamental, 1.0 / 3,
+                0.08);  // a true harmonic stays
     EXPECT_LT(magnitudeAt(s, from, to, 7300) / fundamental, 1.0 / 50);
     EXPECT_LT(magnitudeAt(s, from, to, 100) / fundamental, 1.0 / 50);
 }
@@ -147,7 +150,8 @@ std::uint32_t le32(const std::string& b, std::size_t at) {
            static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
 }
 std::uint16_t le16(const std::string& b, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
+                                      static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
 TEST(HeadlessHost, WritesTheRunsSoundAsA48kHzMonoWav) {

@@ -101,7 +101,8 @@ ToneFigures measureTone(const Samples& s, int hz) {
     double windowSquares = 0;
     for (std::size_t i = 0; i < kN; ++i) {
         const double t = 2 * M_PI * static_cast<double>(i) / kN;
-        const double w = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
+        const double w =
+            0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
         windowSquares += w * w;
     }
     const double c = 4 * ToneRenderer::kAmplitude / M_PI;
@@ -110,7 +111,9 @@ ToneFigures measureTone(const Samples& s, int hz) {
             testing::decibels(fundamental / squareFundamental)};
 }
 
-const char* name(SpeakerModel m) { return nameOf(m); }
+const char* name(SpeakerModel m) {
+    return nameOf(m);
+}
 
 // A 1 kHz tone at 48 kHz repeats every 48 samples, so whatever a square
 // wave's edges fold back lands on its own odd harmonics: anything else in its
@@ -163,8 +166,10 @@ TEST(SpeakerSound, NoClickWhereAToneStartsOrStops) {
             ASSERT_LT(start + kRate / 20, end);
             const std::size_t edge = kRate * 16 / 10000;  // 1.6 ms
             int largest = 0;
-            for (std::size_t i = start - 1; i < start + edge; ++i) largest = std::max(largest, std::abs(s[i + 1] - s[i]));
-            for (std::size_t i = end - edge; i < end; ++i) largest = std::max(largest, std::abs(s[i] - s[i - 1]));
+            for (std::size_t i = start - 1; i < start + edge; ++i)
+                largest = std::max(largest, std::abs(s[i + 1] - s[i]));
+            for (std::size_t i = end - edge; i < end; ++i)
+                largest = std::max(largest, std::abs(s[i] - s[i - 1]));
             EXPECT_LT(largest, kBound) << name(model) << " " << hz << " Hz";
         }
     }
@@ -185,8 +190,8 @@ TEST(SpeakerSound, BothModelsAreEquallyLoud) {
     for (SpeakerModel model : {SpeakerModel::Clean, SpeakerModel::Pc}) {
         testing::ScratchFolder folder;
         const testing::ProgramResult r = testing::runProgram(
-            {"--headless", "--replay", std::string(GLORPAK_SOURCE_DIR) + "/tests/golden/vga.rec", "--wav",
-             folder.file("game.wav"), "--speaker", name(model)},
+            {"--headless", "--replay", std::string(GLORPAK_SOURCE_DIR) + "/tests/golden/vga.rec",
+             "--wav", folder.file("game.wav"), "--speaker", name(model)},
             folder);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const Samples s = wavSamples(folder.file("game.wav"));

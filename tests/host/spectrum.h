@@ -41,7 +41,8 @@ inline std::vector<double> powerSpectrum(const std::vector<std::int16_t>& s, std
     std::vector<std::complex<double>> x(n);
     for (std::size_t i = 0; i < n; ++i) {
         const double t = 2 * M_PI * static_cast<double>(i) / static_cast<double>(n);
-        const double w = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
+        const double w =
+            0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
         x[i] = w * static_cast<double>(s[from + i]);
     }
     fft(x);
@@ -75,6 +76,8 @@ inline double aWeightedPower(const std::vector<std::int16_t>& s, int rate) {
     return windows == 0 ? 0 : total / static_cast<double>(windows);
 }
 
-inline double decibels(double powerRatio) { return 10 * std::log10(powerRatio); }
+inline double decibels(double powerRatio) {
+    return 10 * std::log10(powerRatio);
+}
 
 }  // namespace glorpak::testing

@@ -14,9 +14,10 @@
 namespace glorpak::testing {
 
 class ScratchFolder {
-public:
+  public:
     ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "glorpak-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "glorpak-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
@@ -34,7 +35,7 @@ public:
     }
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -45,7 +46,9 @@ inline std::string readFile(const std::string& path) {
     return s.str();
 }
 
-inline bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
+inline bool fileExists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
 
 struct ProgramResult {
     int exitCode = -1;
@@ -54,7 +57,8 @@ struct ProgramResult {
 };
 
 // Runs the program with `arguments` in `folder`, without a display.
-inline ProgramResult runProgram(const std::vector<std::string>& arguments, const ScratchFolder& folder) {
+inline ProgramResult runProgram(const std::vector<std::string>& arguments,
+                                const ScratchFolder& folder) {
     const std::string outPath = folder.file(".stdout"), errPath = folder.file(".stderr");
     const pid_t pid = fork();
     if (pid == 0) {

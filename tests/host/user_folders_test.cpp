@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "host/common/user_folders.h"
+
+#include <gtest/gtest.h>
 
 namespace glorpak {
 namespace {

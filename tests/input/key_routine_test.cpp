@@ -1,10 +1,11 @@
 // The game's keyboard routine: scan codes to the five KeyFlags bytes, and how
 // it is put in and taken out of the keyboard interrupt.
+#include "input/key_routine.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "input/key_routine.h"
 #include "support/play_fixture.h"
 #include "support/rig.h"
 
@@ -41,8 +42,12 @@ TEST(KeyRoutine, ScanCodesChangeTheFlagsAsTheTableSays) {
         {"space press", {kSpace}, {0, 1, 0, 0, 1}},
         {"space press and release between polls", {kSpace, kSpaceUp}, {0, 1, 0, 0, 0}},
         {"auto-repeat while held: one request", {kSpace, kSpace, kSpace}, {0, 1, 0, 0, 1}},
-        {"held after the game took it: no new one", {kSpace, kGameTakesFire, kSpace, kSpace}, {0, 0, 0, 0, 1}},
-        {"release and new press: a new request", {kSpace, kGameTakesFire, kSpaceUp, kSpace}, {0, 1, 0, 0, 1}},
+        {"held after the game took it: no new one",
+         {kSpace, kGameTakesFire, kSpace, kSpace},
+         {0, 0, 0, 0, 1}},
+        {"release and new press: a new request",
+         {kSpace, kGameTakesFire, kSpaceUp, kSpace},
+         {0, 1, 0, 0, 1}},
         {"S press", {kS}, {0, 0, 1, 0, 0}},
         {"S auto-repeat requests again", {kS, kGameTakesSound, kS}, {0, 0, 1, 0, 0}},
         {"S release does nothing", {0x9F}, {0, 0, 0, 0, 0}},

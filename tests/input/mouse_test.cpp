@@ -49,9 +49,9 @@ TEST(PollMouse, AnySidewaysMotionMovesTheBaseMouseStepsTimes) {
         int expectedX;  // from 100
     };
     const Case cases[] = {
-        {2, "m", 1, 103},    {2, "m", 500, 103},  {2, "m", -1, 97}, {2, "m", -500, 97},
-        {1, "m", 7, 104},    {1, "m", -7, 96},    // EGA medium: 2 moves of 2 pixels
-        {1, "f", 1, 103},    {1, "f", -32768, 97},  // EGA fast: 1 move of 3 pixels
+        {2, "m", 1, 103}, {2, "m", 500, 103},   {2, "m", -1, 97}, {2, "m", -500, 97},
+        {1, "m", 7, 104}, {1, "m", -7, 96},      // EGA medium: 2 moves of 2 pixels
+        {1, "f", 1, 103}, {1, "f", -32768, 97},  // EGA fast: 1 move of 3 pixels
     };
     for (const Case& c : cases) {
         MouseGame m(c.adapter, c.speed);
@@ -94,7 +94,8 @@ TEST(PollMouse, AHeldButtonFiresOnlyInAPollWithoutSidewaysMotion) {
 }
 
 TEST(PollMouse, AnyHeldButtonFires) {
-    for (int buttons : {Mouse::kLeft, Mouse::kRight, Mouse::kMiddle, Mouse::kLeft | Mouse::kRight}) {
+    for (int buttons :
+         {Mouse::kLeft, Mouse::kRight, Mouse::kMiddle, Mouse::kLeft | Mouse::kRight}) {
         MouseGame m;
         for (int bit : {Mouse::kLeft, Mouse::kRight, Mouse::kMiddle}) {
             if (buttons & bit) m.pc.mouse.applyButton(bit, true);
@@ -141,8 +142,8 @@ TEST(MousePlayerChoice, LeftOrRightAloneChoosesAfterTheRelease) {
 }
 
 TEST(MousePlayerChoice, NoButtonTheMiddleOneOrSeveralAreNoChoice) {
-    for (int buttons : {0, Mouse::kMiddle, Mouse::kLeft | Mouse::kRight,
-                        Mouse::kLeft | Mouse::kMiddle}) {
+    for (int buttons :
+         {0, Mouse::kMiddle, Mouse::kLeft | Mouse::kRight, Mouse::kLeft | Mouse::kMiddle}) {
         MouseGame m;
         Watcher watcher(m.pc, ms(1000));  // no wait for a release either
         m.g.pendingKey = "x";

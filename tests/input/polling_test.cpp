@@ -1,5 +1,7 @@
 // Per-cell input polling: at most one keyboard flag per poll in its order of
 // priority, the sound switch, quitting, and the demonstration's autopilot.
+#include "input/polling.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include "combat/base_missile.h"
 #include "input/key_routine.h"
 #include "input/mouse_input.h"
-#include "input/polling.h"
 #include "support/play_fixture.h"
 #include "support/rig.h"
 
@@ -47,8 +48,8 @@ Acted whatHappened(const Game& g, int baseBefore, float shotsBefore, int soundBe
 
 struct PriorityCase {
     const char* name;
-    KeyFlags flags;   // arrowsHeld, fireRequest, soundRequest, quitRequest, spaceLatch
-    bool inFlight;    // a missile already flies
+    KeyFlags flags;  // arrowsHeld, fireRequest, soundRequest, quitRequest, spaceLatch
+    bool inFlight;   // a missile already flies
     Acted acted;
     KeyFlags after;
 };
@@ -58,7 +59,11 @@ TEST(PollInput, ActsOnAtMostOneKeyboardFlagInItsOrder) {
         {"nothing", {0, 0, 0, 0, 0}, false, Acted::Nothing, {0, 0, 0, 0, 0}},
         {"fire", {0, 1, 0, 0, 1}, false, Acted::Fired, {0, 0, 0, 0, 1}},
         {"fire wins over a held arrow", {1, 1, 0, 0, 1}, false, Acted::Fired, {1, 0, 0, 0, 1}},
-        {"fire while a missile flies is used up", {0, 1, 0, 0, 1}, true, Acted::Nothing, {0, 0, 0, 0, 1}},
+        {"fire while a missile flies is used up",
+         {0, 1, 0, 0, 1},
+         true,
+         Acted::Nothing,
+         {0, 0, 0, 0, 1}},
         {"right", {1, 0, 0, 0, 0}, false, Acted::Right, {1, 0, 0, 0, 0}},
         {"left", {2, 0, 0, 0, 0}, false, Acted::Left, {2, 0, 0, 0, 0}},
         {"right before sound", {1, 0, 1, 0, 0}, false, Acted::Right, {1, 0, 1, 0, 0}},
@@ -215,7 +220,8 @@ TEST(Autopilot, NearAnEdgeItDriftsBackAndShootsOnlyWhenItDidNotMove) {
             ASSERT_EQ(moved, expectMove) << "baseX " << edge.baseX << ", poll " << poll;
             ASSERT_EQ(shot, expectShot) << "baseX " << edge.baseX << ", poll " << poll;
             if (moved) {
-                EXPECT_EQ(g.baseX, edge.baseX + edge.direction * g.baseStep) << "baseX " << edge.baseX;
+                EXPECT_EQ(g.baseX, edge.baseX + edge.direction * g.baseStep)
+                    << "baseX " << edge.baseX;
             }
             moves += moved;
             shots += shot;
@@ -268,7 +274,8 @@ TEST(Autopilot, InTheMiddleItWalksACycleOf151Polls) {
     int lastZero = -1;
     bool jumpSinceZero = false;
     for (int i = 0; i < static_cast<int>(counts.size()); ++i) {
-        if (counts[static_cast<std::size_t>(i)] == 140 && i > 0 && counts[static_cast<std::size_t>(i - 1)] != 139) {
+        if (counts[static_cast<std::size_t>(i)] == 140 && i > 0 &&
+            counts[static_cast<std::size_t>(i - 1)] != 139) {
             jumpSinceZero = true;
         }
         if (counts[static_cast<std::size_t>(i)] == 0) {

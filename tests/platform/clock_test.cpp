@@ -105,7 +105,8 @@ TEST(Clock, SleepSecondsLastsWholeSecondsUnlessAKeyOrTheTimerEndsIt) {
     {  // With another keyboard routine in force no key ends it.
         Pc pc;
         int seen = 0;
-        pc.keyboard.setVector(KeyVector{[](void* c, std::uint8_t) { ++*static_cast<int*>(c); }, &seen});
+        pc.keyboard.setVector(
+            KeyVector{[](void* c, std::uint8_t) { ++*static_cast<int*>(c); }, &seen});
         const std::int64_t start = pc.clock.now();
         pc.queueInputAt(start + kSecond, InputEvent::key(0x39));
         pc.sleepSeconds(2);
@@ -132,7 +133,9 @@ TEST(Timer, FiresEveryPeriodAtBoundariesOnlyWhileEnabled) {
     pc.armTimer(30 * kSecond);
     pc.waitUntil(start + 95 * kSecond);
     ASSERT_EQ(firedAt.size(), 3u);
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(static_cast<double>(firedAt[static_cast<std::size_t>(i)] - start), (i + 1) * 30.0 * kSecond, 1e6);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(static_cast<double>(firedAt[static_cast<std::size_t>(i)] - start),
+                    (i + 1) * 30.0 * kSecond, 1e6);
     pc.disableTimer();
     pc.waitUntil(start + 200 * kSecond);
     EXPECT_EQ(firedAt.size(), 3u);
@@ -145,12 +148,12 @@ TEST(Timer, DisablingDropsAnEventAlreadyDueAndArmingStartsAFreshPeriod) {
     pc.costs.portAccess = 0;
     pc.armTimer(kSecond);
     pc.clock.advance(2 * kSecond);  // due, but no boundary has passed yet
-    pc.disableTimer();               // its own boundary delivers it...
-    EXPECT_EQ(fired, 1);             // ...as the original's statement boundary would
+    pc.disableTimer();              // its own boundary delivers it...
+    EXPECT_EQ(fired, 1);            // ...as the original's statement boundary would
     pc.armTimer(kSecond);
     pc.clock.advance(kSecond / 2);
     pc.disableTimer();
-    pc.armTimer(kSecond);            // a fresh period from now
+    pc.armTimer(kSecond);  // a fresh period from now
     pc.waitUntil(pc.clock.now() + kSecond * 9 / 10);
     EXPECT_EQ(fired, 1);
     pc.waitUntil(pc.clock.now() + kSecond / 5);
@@ -201,7 +204,8 @@ TEST(Boundaries, InputIsDeliveredAtTheFirstBoundaryAtOrAfterItsTime) {
 TEST(Boundaries, NumberedInputArrivesAtItsBoundaryAndIsObserved) {
     Pc pc;
     std::vector<std::uint64_t> deliveredAt;
-    pc.setInputObserver([&](std::uint64_t boundary, const InputEvent&) { deliveredAt.push_back(boundary); });
+    pc.setInputObserver(
+        [&](std::uint64_t boundary, const InputEvent&) { deliveredAt.push_back(boundary); });
     pc.queueInputAtBoundary(5, InputEvent::key(0x1E));
     for (int i = 0; i < 4; ++i) pc.boundary();
     EXPECT_TRUE(deliveredAt.empty());
@@ -211,7 +215,7 @@ TEST(Boundaries, NumberedInputArrivesAtItsBoundaryAndIsObserved) {
 }
 
 class CountingHost : public Host {
-public:
+  public:
     void frame(Pc& pc) override { times.push_back(pc.clock.now()); }
     std::vector<std::int64_t> times;
 };

@@ -13,7 +13,7 @@ namespace {
 using Points = std::set<std::pair<int, int>>;
 
 class DisplayTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { d.setVideoMode(VideoMode::Mode16); }
     Points nonZeroPixels() const {
         Points points;
@@ -28,7 +28,8 @@ protected:
 
 Image makeImage(VideoMode mode, int w, int h, int seed) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w * h));
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>((i * 7 + static_cast<std::size_t>(seed)) % 16);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint8_t>((i * 7 + static_cast<std::size_t>(seed)) % 16);
     Image image("test", 200);
     image.assign(mode, w, h, pixels.data());
     return image;
@@ -105,10 +106,36 @@ TEST_F(DisplayTest, DrawCircleSetsTheListedPixels) {
     const Case cases[] = {
         {0, {{0, 0}}},
         {1, {{1, 0}, {-1, 0}, {0, 1}, {0, -1}}},
-        {2, {{2, 0}, {-2, 0}, {0, 2}, {0, -2}, {2, 1}, {2, -1}, {-2, 1}, {-2, -1},
-             {1, 2}, {-1, 2}, {1, -2}, {-1, -2}}},
-        {3, {{3, 0}, {-3, 0}, {3, 1}, {3, -1}, {-3, 1}, {-3, -1}, {0, 2}, {0, -2},
-             {1, 2}, {-1, 2}, {1, -2}, {-1, -2}, {2, 2}, {-2, 2}, {2, -2}, {-2, -2}}},
+        {2,
+         {{2, 0},
+          {-2, 0},
+          {0, 2},
+          {0, -2},
+          {2, 1},
+          {2, -1},
+          {-2, 1},
+          {-2, -1},
+          {1, 2},
+          {-1, 2},
+          {1, -2},
+          {-1, -2}}},
+        {3,
+         {{3, 0},
+          {-3, 0},
+          {3, 1},
+          {3, -1},
+          {-3, 1},
+          {-3, -1},
+          {0, 2},
+          {0, -2},
+          {1, 2},
+          {-1, 2},
+          {1, -2},
+          {-1, -2},
+          {2, 2},
+          {-2, 2},
+          {2, -2},
+          {-2, -2}}},
     };
     for (const Case& c : cases) {
         d.clearScreen();
@@ -123,7 +150,8 @@ TEST_F(DisplayTest, DrawCircleInColourZeroClearsOnlyTheOutline) {
     d.fillBox(90, 90, 110, 110, 4);
     d.drawCircle(100, 100, 2, 0);
     EXPECT_EQ(d.pixelAt(100, 100), 4);
-    for (auto [x, y] : Points{{99, 100}, {101, 100}, {100, 99}, {100, 101}}) EXPECT_EQ(d.pixelAt(x, y), 4);
+    for (auto [x, y] : Points{{99, 100}, {101, 100}, {100, 99}, {100, 101}})
+        EXPECT_EQ(d.pixelAt(x, y), 4);
     EXPECT_EQ(d.pixelAt(102, 101), 0);
     EXPECT_EQ(d.pixelAt(99, 98), 0);
 }
@@ -177,7 +205,8 @@ TEST_F(DisplayTest, AfterTheModeIsSetTextIsColour15InMode16AndColour3InMode4) {
         VideoMode mode;
         int ink;
     };
-    for (const Case& c : {Case{VideoMode::Mode16, 15}, Case{VideoMode::Mode256, 15}, Case{VideoMode::Mode4, 3}}) {
+    for (const Case& c :
+         {Case{VideoMode::Mode16, 15}, Case{VideoMode::Mode256, 15}, Case{VideoMode::Mode4, 3}}) {
         d.setVideoMode(c.mode);
         d.printText("\xDB", false);
         EXPECT_EQ(d.pixel(0, 0), c.ink);
@@ -190,7 +219,8 @@ TEST_F(DisplayTest, SettingAModeBlanksThePixelsAndResetsCursorColoursAndPalette)
         VideoMode mode;
         int ink;
     };
-    for (const Case& c : {Case{VideoMode::Mode4, 3}, Case{VideoMode::Mode16, 15}, Case{VideoMode::Mode256, 15}}) {
+    for (const Case& c :
+         {Case{VideoMode::Mode4, 3}, Case{VideoMode::Mode16, 15}, Case{VideoMode::Mode256, 15}}) {
         d.setVideoMode(VideoMode::Mode16);
         d.fillBox(0, 0, 319, 199, 9);
         d.setTextColor(4, 6);  // text colour 4, colour 6 shown for 0
@@ -235,8 +265,8 @@ TEST_F(DisplayTest, SetTextColorOutOfRangeIsIllegal) {
         VideoMode mode;
         std::optional<int> first, second;
     };
-    const Case cases[] = {{VideoMode::Mode16, 16, {}}, {VideoMode::Mode16, {}, 16},
-                          {VideoMode::Mode4, 16, {}}, {VideoMode::Mode4, 0, 2},
+    const Case cases[] = {{VideoMode::Mode16, 16, {}},   {VideoMode::Mode16, {}, 16},
+                          {VideoMode::Mode4, 16, {}},    {VideoMode::Mode4, 0, 2},
                           {VideoMode::Mode256, 256, {}}, {VideoMode::Mode256, 1, 1},
                           {VideoMode::TextMode, 32, {}}, {VideoMode::TextMode, -1, {}}};
     for (const Case& c : cases) {
@@ -335,7 +365,8 @@ TEST_F(DisplayTest, IllegalImageCallsNameTheCallAndItsArguments) {
         d.getImage(0, 0, 13, 7, small);
         FAIL() << "no exception";
     } catch (const IllegalCall& e) {
-        EXPECT_NE(std::string(e.what()).find("getImage(0, 0, 13, 7, small"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("getImage(0, 0, 13, 7, small"), std::string::npos)
+            << e.what();
     }
     EXPECT_THROW(d.getImage(315, 0, 320, 3, small), IllegalCall);
     // An image is only combined with the screen in the mode it was made for.
@@ -360,10 +391,11 @@ TEST(ImageSlot, PackedSizeDecidesWhetherAnImageFits) {
         int w, h, words;
     };
     // 2 + ceil(bytesPerRow * height / 2) words.
-    for (const Case& c : {Case{VideoMode::Mode4, 14, 8, 2 + 16}, Case{VideoMode::Mode16, 14, 8, 2 + 32},
-                          Case{VideoMode::Mode256, 14, 8, 2 + 56}, Case{VideoMode::Mode256, 17, 16, 2 + 136},
-                          Case{VideoMode::Mode256, 1, 4, 4}, Case{VideoMode::Mode4, 9, 10, 2 + 15},
-                          Case{VideoMode::Mode16, 17, 15, 2 + 90}}) {
+    for (const Case& c :
+         {Case{VideoMode::Mode4, 14, 8, 2 + 16}, Case{VideoMode::Mode16, 14, 8, 2 + 32},
+          Case{VideoMode::Mode256, 14, 8, 2 + 56}, Case{VideoMode::Mode256, 17, 16, 2 + 136},
+          Case{VideoMode::Mode256, 1, 4, 4}, Case{VideoMode::Mode4, 9, 10, 2 + 15},
+          Case{VideoMode::Mode16, 17, 15, 2 + 90}}) {
         EXPECT_EQ(Image::packedWords(c.mode, c.w, c.h), c.words) << c.w << "x" << c.h;
     }
     Image slot("slot", 61);

@@ -132,8 +132,12 @@ void checkLineStrokes(const std::array<std::array<std::uint8_t, H>, 256>& font) 
     }
 }
 
-TEST(Font8x8, LineCharactersAreStrokesReachingTheRightEdges) { checkLineStrokes(kGlyphs8x8); }
-TEST(Font8x16, LineCharactersAreStrokesReachingTheRightEdges) { checkLineStrokes(kGlyphs8x16); }
+TEST(Font8x8, LineCharactersAreStrokesReachingTheRightEdges) {
+    checkLineStrokes(kGlyphs8x8);
+}
+TEST(Font8x16, LineCharactersAreStrokesReachingTheRightEdges) {
+    checkLineStrokes(kGlyphs8x16);
+}
 
 // A frame drawn from these characters must join without gaps or offsets:
 // whatever a glyph shows on an edge is exactly what its neighbour shows on
@@ -148,16 +152,22 @@ void checkSeams(const std::array<std::array<std::uint8_t, H>, 256>& font) {
         const auto& g = at(font, c.code);
         SCOPED_TRACE(std::to_string(c.code) + " " + c.name + art(g));
         for (int y = 0; y < kRows; ++y) {
-            EXPECT_EQ(pixel(g, 0, y), c.edges.left && pixel(horiz, kWidth - 1, y)) << "left edge, row " << y;
-            EXPECT_EQ(pixel(g, kWidth - 1, y), c.edges.right && pixel(horiz, 0, y)) << "right edge, row " << y;
+            EXPECT_EQ(pixel(g, 0, y), c.edges.left && pixel(horiz, kWidth - 1, y))
+                << "left edge, row " << y;
+            EXPECT_EQ(pixel(g, kWidth - 1, y), c.edges.right && pixel(horiz, 0, y))
+                << "right edge, row " << y;
         }
         EXPECT_EQ(g[0], c.edges.top ? at(vert, kRows - 1) : 0) << "top row";
         EXPECT_EQ(at(g, kRows - 1), c.edges.bottom ? vert[0] : 0) << "bottom row";
     }
 }
 
-TEST(Font8x8, DoubleLinePiecesJoinSeamlessly) { checkSeams(kGlyphs8x8); }
-TEST(Font8x16, DoubleLinePiecesJoinSeamlessly) { checkSeams(kGlyphs8x16); }
+TEST(Font8x8, DoubleLinePiecesJoinSeamlessly) {
+    checkSeams(kGlyphs8x8);
+}
+TEST(Font8x16, DoubleLinePiecesJoinSeamlessly) {
+    checkSeams(kGlyphs8x16);
+}
 
 template <std::size_t H>
 void checkHorizontals(const std::array<std::array<std::uint8_t, H>, 256>& font) {
@@ -167,7 +177,8 @@ void checkHorizontals(const std::array<std::array<std::uint8_t, H>, 256>& font) 
     EXPECT_EQ(countRows(dbl, 0xFF), 2);
     EXPECT_EQ(countRows(dbl, 0x00), kRows - 2);
     // Two lines, not one thick bar.
-    for (int y = 1; y < kRows; ++y) EXPECT_FALSE(at(dbl, y) == 0xFF && at(dbl, y - 1) == 0xFF) << "row " << y;
+    for (int y = 1; y < kRows; ++y)
+        EXPECT_FALSE(at(dbl, y) == 0xFF && at(dbl, y - 1) == 0xFF) << "row " << y;
 
     const auto& single = font[196];
     SCOPED_TRACE(art(single));
@@ -175,8 +186,12 @@ void checkHorizontals(const std::array<std::array<std::uint8_t, H>, 256>& font) 
     EXPECT_EQ(countRows(single, 0x00), kRows - 1);
 }
 
-TEST(Font8x8, HorizontalLinesAreFullWidthRowsAndNothingElse) { checkHorizontals(kGlyphs8x8); }
-TEST(Font8x16, HorizontalLinesAreFullWidthRowsAndNothingElse) { checkHorizontals(kGlyphs8x16); }
+TEST(Font8x8, HorizontalLinesAreFullWidthRowsAndNothingElse) {
+    checkHorizontals(kGlyphs8x8);
+}
+TEST(Font8x16, HorizontalLinesAreFullWidthRowsAndNothingElse) {
+    checkHorizontals(kGlyphs8x16);
+}
 
 template <std::size_t H>
 void checkDoubleVertical(const std::array<std::array<std::uint8_t, H>, 256>& font) {
@@ -190,8 +205,12 @@ void checkDoubleVertical(const std::array<std::array<std::uint8_t, H>, 256>& fon
     EXPECT_FALSE(pixel(g, kWidth - 1, 0));
 }
 
-TEST(Font8x8, DoubleVerticalIsTwoStrokesFromTopToBottom) { checkDoubleVertical(kGlyphs8x8); }
-TEST(Font8x16, DoubleVerticalIsTwoStrokesFromTopToBottom) { checkDoubleVertical(kGlyphs8x16); }
+TEST(Font8x8, DoubleVerticalIsTwoStrokesFromTopToBottom) {
+    checkDoubleVertical(kGlyphs8x8);
+}
+TEST(Font8x16, DoubleVerticalIsTwoStrokesFromTopToBottom) {
+    checkDoubleVertical(kGlyphs8x16);
+}
 
 // --- Blank and solid cells ---------------------------------------------------
 
@@ -228,8 +247,8 @@ TEST(Font8x8, GlyphPixelReadsLeftToRightTopToBottom) {
     };
     // 'K' row 0 is ###..##. and row 3 is .####...; row 7 is empty.
     const Case cases[] = {
-        {0, 0, true}, {2, 0, true}, {3, 0, false}, {5, 0, true}, {7, 0, false},
-        {0, 3, false}, {1, 3, true}, {4, 3, true}, {5, 3, false}, {0, 7, false},
+        {0, 0, true},  {2, 0, true}, {3, 0, false}, {5, 0, true},  {7, 0, false},
+        {0, 3, false}, {1, 3, true}, {4, 3, true},  {5, 3, false}, {0, 7, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(glyphPixel(kGlyphs8x8['K'], c.x, c.y), c.lit) << "x=" << c.x << " y=" << c.y;

@@ -8,14 +8,17 @@
 namespace glorpak {
 namespace {
 
-std::string code0(int code) { return std::string{'\0', static_cast<char>(code)}; }
+std::string code0(int code) {
+    return std::string{'\0', static_cast<char>(code)};
+}
 
 // Sends make/break codes through the BIOS handler and reads what readKey gives.
 std::vector<std::string> typed(std::initializer_list<int> codes) {
     Pc pc;
     for (int c : codes) pc.keyboard.deliver(static_cast<std::uint8_t>(c));
     std::vector<std::string> keys;
-    for (std::string k = pc.keyboard.readKey(); !k.empty(); k = pc.keyboard.readKey()) keys.push_back(k);
+    for (std::string k = pc.keyboard.readKey(); !k.empty(); k = pc.keyboard.readKey())
+        keys.push_back(k);
     return keys;
 }
 
@@ -32,8 +35,12 @@ TEST(BiosKeyboard, TranslatesScanCodesToTheTextsReadKeyGives) {
         {"escape", {0x01, 0x81}, {"\x1b"}},
         {"enter", {0x1C}, {"\r"}},
         {"space", {0x39}, {" "}},
-        {"keypad arrows without Num Lock", {0x48, 0x50, 0x4B, 0x4D}, {code0(72), code0(80), code0(75), code0(77)}},
-        {"cursor keys with the E0 prefix", {0xE0, 0x48, 0xE0, 0xC8, 0xE0, 0x50}, {code0(72), code0(80)}},
+        {"keypad arrows without Num Lock",
+         {0x48, 0x50, 0x4B, 0x4D},
+         {code0(72), code0(80), code0(75), code0(77)}},
+        {"cursor keys with the E0 prefix",
+         {0xE0, 0x48, 0xE0, 0xC8, 0xE0, 0x50},
+         {code0(72), code0(80)}},
         {"F1 and F10", {0x3B, 0x44}, {code0(59), code0(68)}},
         {"Alt+F1 and Alt+F9", {0x38, 0x3B, 0x43, 0xB8}, {code0(104), code0(112)}},
         {"Shift+F1, Ctrl+F1", {0x2A, 0x3B, 0xAA, 0x1D, 0x3B, 0x9D}, {code0(84), code0(94)}},
@@ -62,7 +69,9 @@ TEST(BiosKeyboard, AnotherRoutineInTheVectorGetsEveryCodeAndTheBiosNone) {
     Pc pc;
     const KeyVector bios = pc.keyboard.getVector();
     std::vector<int> seen;
-    pc.keyboard.setVector(KeyVector{[](void* c, std::uint8_t code) { static_cast<std::vector<int>*>(c)->push_back(code); }, &seen});
+    pc.keyboard.setVector(KeyVector{
+        [](void* c, std::uint8_t code) { static_cast<std::vector<int>*>(c)->push_back(code); },
+        &seen});
     pc.keyboard.deliver(0xE0);
     pc.keyboard.deliver(0x2A);
     pc.keyboard.deliver(0x1E);
@@ -131,13 +140,13 @@ TEST(NumericValue, ReadsTheNumberAtTheStartOfAText) {
         double value;
     };
     const Case cases[] = {
-        {"", 0},          {"500", 500},      {"  500", 500},     {"2.5", 2.5},
-        {"-3", -3},       {"+7", 7},         {"1E3", 1000},      {"1.5E-1", 0.15},
-        {"ABC", 0},       {"12ABC", 12},     {" 32767", 32767},  {"     5", 5},
-        {".5", 0.5},      {"-", 0},          {"1E", 1},          {"- 5", 0},
-        {"  1500    ", 1500}, {"1e30", 1e30},
+        {"", 0},           {"500", 500},         {"  500", 500},   {"2.5", 2.5}, {"-3", -3},
+        {"+7", 7},         {"1E3", 1000},        {"1.5E-1", 0.15}, {"ABC", 0},   {"12ABC", 12},
+        {" 32767", 32767}, {"     5", 5},        {".5", 0.5},      {"-", 0},     {"1E", 1},
+        {"- 5", 0},        {"  1500    ", 1500}, {"1e30", 1e30},
     };
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(numericValue(c.text), c.value) << '"' << c.text << '"';
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(numericValue(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(CommandLineText, DropsLeadingBlanksAndUpperCasesLetters) {

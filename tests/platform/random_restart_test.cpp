@@ -34,7 +34,8 @@ TEST(RandomRestarts, EverySeedVariesThemAndSeedOneLeavesThemToTheClock) {
         const std::vector<float> draws = drawsAfterRestart(seeds[i], true);
         EXPECT_EQ(draws, drawsAfterRestart(seeds[i], true)) << seeds[i];
         EXPECT_NE(draws, clockAlone) << seeds[i];
-        for (std::size_t j = 0; j < i; ++j) EXPECT_NE(draws, drawsAfterRestart(seeds[j], true)) << seeds[i];
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(draws, drawsAfterRestart(seeds[j], true)) << seeds[i];
     }
     // And a restart at another time still draws another sequence.
     Pc pc(PcSetup{.seed = 7, .seedVariesGames = true});

@@ -1,3 +1,5 @@
+#include "platform/scan_codes.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "platform/pc.h"
-#include "platform/scan_codes.h"
 
 namespace glorpak {
 namespace {
@@ -64,15 +65,15 @@ TEST(ScanCodes, TheTableHoldsEveryKeyOnceAndFindsItByItsCodes) {
         EXPECT_TRUE(pcKeyOf(static_cast<std::uint8_t>(make), false).has_value()) << make;
     }
     EXPECT_FALSE(pcKeyOf(0x48 | kBreakBit, false).has_value());  // a break code is no key
-    EXPECT_FALSE(pcKeyOf(0x1E, true).has_value());                // no A with the prefix
+    EXPECT_FALSE(pcKeyOf(0x1E, true).has_value());               // no A with the prefix
 }
 
 // Scripts and recordings name exactly these keys: a name added or lost would
 // change what a recording writes and what a script may say.
 TEST(ScanCodes, ScriptsAndRecordingsNameExactlyTheirKeys) {
-    std::set<std::string> expected = {"esc",  "backspace", "tab",  "enter", "space", "shift",
-                                      "ctrl", "alt",       "up",   "down",  "left",  "right",
-                                      "kp8",  "kp4",       "kp6",  "kp2"};
+    std::set<std::string> expected = {"esc",  "backspace", "tab", "enter", "space", "shift",
+                                      "ctrl", "alt",       "up",  "down",  "left",  "right",
+                                      "kp8",  "kp4",       "kp6", "kp2"};
     for (char c = 'a'; c <= 'z'; ++c) expected.insert(std::string(1, c));
     for (char c = '0'; c <= '9'; ++c) expected.insert(std::string(1, c));
     for (int f = 1; f <= 10; ++f) expected.insert("f" + std::to_string(f));

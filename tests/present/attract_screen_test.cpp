@@ -1,3 +1,5 @@
+#include "present/attract_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include "input/key_routine.h"
 #include "input/mouse_input.h"
 #include "platform/illegal_call.h"
-#include "present/attract_screen.h"
 #include "support/fight_fixture.h"
 #include "support/rig.h"
 
@@ -68,14 +69,16 @@ int textColour(const Display& d, int row, int column) {
     return colours[0];
 }
 
-bool cellBlank(const Display& d, int row, int column) { return inkColours(d, row, column).empty(); }
+bool cellBlank(const Display& d, int row, int column) {
+    return inkColours(d, row, column).empty();
+}
 
 // Where along a lane one of the images stands exactly, recorded each time it
 // moves: the path of a figure through the scene. Only places held for two
 // frames or more count; a figure drawn over at once, without a wait, may or
 // may not be caught by a frame.
 class Track {
-public:
+  public:
     Track(int y, std::vector<const Image*> images, int fromX = 0)
         : y_(y), images_(std::move(images)), fromX_(fromX) {}
     void look(const Display& d) {
@@ -87,7 +90,7 @@ public:
     }
     std::vector<int> path;
 
-private:
+  private:
     int find(const Display& d) const {
         for (int x = fromX_; x + images_[0]->width() <= Display::kWidth; ++x) {
             for (const Image* image : images_) {
@@ -308,10 +311,12 @@ TEST(AttractScreen, OneTwoOrAClickStartsARealGameAtOnce) {
         EXPECT_EQ(g.playerSlot.bonusAwarded, 0);
         EXPECT_EQ(g.soundOn, 0) << "the player's own sound choice";
         EXPECT_EQ(g.firstTurn, 1);
-        EXPECT_FALSE(a.pc.keyboard.biosHandlerInForce()) << "the game's keyboard routine is in force";
+        EXPECT_FALSE(a.pc.keyboard.biosHandlerInForce())
+            << "the game's keyboard routine is in force";
         EXPECT_FALSE(a.pc.timerEnabled());
         bool bombShown = false;
-        for (int y = 25; y <= 171; ++y) bombShown = bombShown || showsImage(a.pc.display, 49, y, g.images.BombImage);
+        for (int y = 25; y <= 171; ++y)
+            bombShown = bombShown || showsImage(a.pc.display, 49, y, g.images.BombImage);
         EXPECT_TRUE(bombShown) << c.what;
         EXPECT_EQ(screenText(a.pc.display, 1, 7, 6), "     0") << "player one's score";
     }

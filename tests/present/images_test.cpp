@@ -1,9 +1,10 @@
+#include "present/images.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "present/images.h"
 #include "present/video_setup.h"
 #include "support/rig.h"
 
@@ -26,11 +27,12 @@ std::vector<std::string> shape(const Image& image) {
 TEST(DrawnImages, HaveTheirShapesInEveryAdapter) {
     const std::vector<std::string> shot = {"x", "x", "x", "x"};
     const std::vector<std::string> bomb = {"x.", ".x", "x.", ".x", "x."};
-    const std::vector<std::string> blast = {
-        "....x....x....", "..x..x..x..x..", "...x......x...", "....x....x....", "xxx........xxx",
-        "....x....x....", "...x......x...", "..x..x..x..x..", "....x....x...."};
-    const std::vector<std::string> impact = {"....x....", "x.......x", ".........", "..xxxxx..", ".xxxxxxx.",
-                                             ".xxxxxxx.", "..xxxxx..", ".........", "x.......x", "....x...."};
+    const std::vector<std::string> blast = {"....x....x....", "..x..x..x..x..", "...x......x...",
+                                            "....x....x....", "xxx........xxx", "....x....x....",
+                                            "...x......x...", "..x..x..x..x..", "....x....x...."};
+    const std::vector<std::string> impact = {"....x....", "x.......x", ".........", "..xxxxx..",
+                                             ".xxxxxxx.", ".xxxxxxx.", "..xxxxx..", ".........",
+                                             "x.......x", "....x...."};
     for (int adapter = 0; adapter < 3; ++adapter) {
         Rig rig(adapter);
         const ImageSlots& im = rig.g.images;
@@ -101,7 +103,8 @@ TEST(StoredImages, LoadIntoTheirSlotsInTheAdapterMode) {
         // Every image fits its slot in the packed format.
         for (const Image* image : {&im.Invader10A, &im.Invader30B, &im.BaseImage, &im.ShieldImage,
                                    &im.MysteryImage, &im.TurnedLetterImage}) {
-            EXPECT_LE(Image::packedWords(c.mode, image->width(), image->height()), image->capacityWords())
+            EXPECT_LE(Image::packedWords(c.mode, image->width(), image->height()),
+                      image->capacityWords())
                 << image->name();
         }
     }

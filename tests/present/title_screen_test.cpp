@@ -1,3 +1,5 @@
+#include "present/title_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -9,7 +11,6 @@
 #include "config/store_fixture.h"
 #include "input/mouse_input.h"
 #include "platform/illegal_call.h"
-#include "present/title_screen.h"
 
 namespace glorpak {
 namespace {
@@ -55,7 +56,8 @@ struct TitleRun {
     std::int64_t snapshotDue = INT64_MAX;
     std::optional<Display::TextPage> snapshot;
     Watcher watcher{pc, ms(30'000), [this](Pc& p) {
-                        if (!snapshot && p.clock.now() >= snapshotDue) snapshot = p.display.textPage(0);
+                        if (!snapshot && p.clock.now() >= snapshotDue)
+                            snapshot = p.display.textPage(0);
                     }};
 };
 
@@ -74,13 +76,20 @@ Display::TextPage expectedTitleScreen() {
     put(4, 26, "\xC8" + std::string(28, '\xCD') + "\xBC", kOnRed);
     put(3, 28, "      G L O R P A K       ", kOnRed);
     put(1, 77, "4.0", kOnBlue);
-    put(10, 4, "Press the S key on this screen to select the graphics adapter being used. ", kOnBlue);
-    put(11, 4, "CGA, EGA, and VGA adapters are supported. VGA will use the 256 color mode.  ", kOnBlue);
-    put(12, 4, "The Microsoft mouse or compatable is also supported.  Make sure your mouse", kOnBlue);
-    put(13, 4, "driver is installed before running the game.                              ", kOnBlue);
-    put(15, 4, "To move your base use the arrows keys on the numeric pad.  To fire use the", kOnBlue);
-    put(16, 4, "space bar.  A bonus base will be awarded at 1500 points.  You can exit the", kOnBlue);
-    put(17, 4, "game at any time with the ESC key.  Use the S key to toggle sound effects.", kOnBlue);
+    put(10, 4, "Press the S key on this screen to select the graphics adapter being used. ",
+        kOnBlue);
+    put(11, 4, "CGA, EGA, and VGA adapters are supported. VGA will use the 256 color mode.  ",
+        kOnBlue);
+    put(12, 4, "The Microsoft mouse or compatable is also supported.  Make sure your mouse",
+        kOnBlue);
+    put(13, 4, "driver is installed before running the game.                              ",
+        kOnBlue);
+    put(15, 4, "To move your base use the arrows keys on the numeric pad.  To fire use the",
+        kOnBlue);
+    put(16, 4, "space bar.  A bonus base will be awarded at 1500 points.  You can exit the",
+        kOnBlue);
+    put(17, 4, "game at any time with the ESC key.  Use the S key to toggle sound effects.",
+        kOnBlue);
     put(25, 20, " Press any key or mouse button to start game ", kOnRed);
     return page;
 }
@@ -136,7 +145,8 @@ TEST(TitleScreen, AClickEndsTheWaitOnlyOnceReleasedAndBothButtonsDoNot) {
     ASSERT_TRUE(run.show());
     EXPECT_GE(run.pc.clock.now(), run.script.at(ms(1600)));
     ASSERT_TRUE(run.snapshot);
-    EXPECT_EQ((*run.snapshot)[80 + 25].character, 0xC9) << "still the title while the button is held";
+    EXPECT_EQ((*run.snapshot)[80 + 25].character, 0xC9)
+        << "still the title while the button is held";
 }
 
 TEST(TitleScreen, EscEndsTheProgramOnAClearedTextScreen) {
@@ -176,7 +186,7 @@ TEST(TitleScreen, SOpensTheMenuAndTheChoiceIsApplied) {
             run.script.key(ms(1000), scan::kS);
         }
         for (int i = 0; i < 4; ++i) run.script.key(ms(1200) + ms(100) * i, scan::kDown);
-        run.script.key(ms(1700), scan::kEnter);   // line 5: EGA, medium
+        run.script.key(ms(1700), scan::kEnter);  // line 5: EGA, medium
         run.snapshotAt(ms(1900));
         run.script.key(ms(2000), scan::kSpace);
         ASSERT_TRUE(run.show()) << shifted;
@@ -192,7 +202,7 @@ TEST(TitleScreen, SOpensTheMenuAndTheChoiceIsApplied) {
 
 TEST(TitleScreen, WithoutAStoredConfigurationTheMenuComesFirst) {
     TitleRun run(false);
-    run.script.key(ms(1000), scan::kUp);     // line 9: VGA, fast
+    run.script.key(ms(1000), scan::kUp);  // line 9: VGA, fast
     run.script.key(ms(1100), scan::kEnter);
     run.script.key(ms(1500), scan::kSpace);
     ASSERT_TRUE(run.show());
@@ -231,8 +241,8 @@ TEST(TitleScreen, AMenuChoiceReplacesTheRunsOwnConfiguration) {
 // the line chosen there is played whole, its adapter too.
 TEST(TitleScreen, TheMenuAskedForASpeedDecidesTheAdapterToo) {
     TitleRun run(false);
-    run.g.hardwareOverride.adapter = 1;  // EGA given, no speed
-    run.script.key(ms(1000), scan::kUp);     // the bar wraps to line 9: VGA, fast
+    run.g.hardwareOverride.adapter = 1;   // EGA given, no speed
+    run.script.key(ms(1000), scan::kUp);  // the bar wraps to line 9: VGA, fast
     run.script.key(ms(1100), scan::kEnter);
     run.script.key(ms(1500), scan::kSpace);
     ASSERT_TRUE(run.show());

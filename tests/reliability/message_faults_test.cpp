@@ -23,12 +23,17 @@ TEST(Messages, PrintableShowsControlsAndBrokenTextAsBytes) {
         {"plain words: 1,500 points", "plain words: 1,500 points"},
         {"x\nfake line: all fine\x1b[2J", "x\\x0afake line: all fine\\x1b[2J"},
         {std::string("a\0b\tc\rd\x7f", 8), "a\\x00b\\x09c\\x0dd\\x7f"},
-        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x91\xbe", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x91\xbe"},  // é € 👾 kept
-        {"csi \xc2\x9b" "2J", "csi \\xc2\\x9b2J"},          // U+009B, the one-byte CSI, in UTF-8
-        {"raw csi \x9b" "2J", "raw csi \\x9b2J"},           // the same as a Latin-1 byte
-        {"cut \xe2\x82", "cut \\xe2\\x82"},                 // a sequence cut short at the end
-        {"long \xc0\x8a", "long \\xc0\\x8a"},               // an overlong newline
-        {"half \xed\xa0\x80", "half \\xed\\xa0\\x80"},      // a surrogate
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x91\xbe",
+         "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x91\xbe"},  // é € 👾 kept
+        {"csi \xc2\x9b"
+         "2J",
+         "csi \\xc2\\x9b2J"},  // U+009B, the one-byte CSI, in UTF-8
+        {"raw csi \x9b"
+         "2J",
+         "raw csi \\x9b2J"},                            // the same as a Latin-1 byte
+        {"cut \xe2\x82", "cut \\xe2\\x82"},             // a sequence cut short at the end
+        {"long \xc0\x8a", "long \\xc0\\x8a"},           // an overlong newline
+        {"half \xed\xa0\x80", "half \\xed\\xa0\\x80"},  // a surrogate
         {"\xff\xfe", "\\xff\\xfe"},
     };
     for (const Case& c : cases) EXPECT_EQ(printable(c.text), c.shown) << c.shown;
@@ -57,7 +62,8 @@ TEST(Messages, EveryMessageQuotingAPathStaysOnItsLine) {
     std::filesystem::create_directory(folder.file("d" + trap));
     for (const Case& c : cases) {
         std::vector<std::string> arguments = {"--headless"};
-        if (c.arguments[0] != "--replay") arguments.insert(arguments.end(), {"--speed", "fast", "--adapter", "vga"});
+        if (c.arguments[0] != "--replay")
+            arguments.insert(arguments.end(), {"--speed", "fast", "--adapter", "vga"});
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         const testing::ProgramResult r = testing::runProgram(arguments, folder);
         int lines = 0;
@@ -65,7 +71,8 @@ TEST(Messages, EveryMessageQuotingAPathStaysOnItsLine) {
             const std::size_t end = r.err.find('\n', at);
             ASSERT_NE(end, std::string::npos) << r.err;
             const std::string line = r.err.substr(at, end - at);
-            EXPECT_TRUE(line.rfind("glorpak: ", 0) == 0 || line.rfind("x\\x0afake", 0) == 0) << line;
+            EXPECT_TRUE(line.rfind("glorpak: ", 0) == 0 || line.rfind("x\\x0afake", 0) == 0)
+                << line;
             for (const char ch : line) {
                 EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << "a control byte in: " << line;
             }

@@ -23,8 +23,9 @@ std::map<std::string, std::string> contentsOf(const ScratchFolder& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
         const std::string name = entry.path().filename().string();
-        files[name] = std::filesystem::is_regular_file(entry.path()) ? testing::readFile(entry.path().string())
-                                                                     : "<not a file>";
+        files[name] = std::filesystem::is_regular_file(entry.path())
+                          ? testing::readFile(entry.path().string())
+                          : "<not a file>";
     }
     return files;
 }
@@ -38,38 +39,52 @@ TEST(OutputsThatWouldWriteOver, AreRefusedBeforeAnythingRunsAndNothingIsWritten)
     };
     const std::vector<Case> cases = {
         {{"--store", "keep.sav", "--record", "keep.sav"},
-         "keep.sav: --record keep.sav names the same file as the store keep.sav, which it would write over\n"},
+         "keep.sav: --record keep.sav names the same file as the store keep.sav, which it would "
+         "write over\n"},
         {{"--store", "keep.sav", "--wav", "keep.sav"},
-         "keep.sav: --wav keep.sav names the same file as the store keep.sav, which it would write over\n"},
+         "keep.sav: --wav keep.sav names the same file as the store keep.sav, which it would write "
+         "over\n"},
         {{"--store", "keep.sav", "--script", "state-keep.txt"},
-         "state-keep.txt:2: 'state keep.sav' names the same file as the store keep.sav, which it would write over\n"},
+         "state-keep.txt:2: 'state keep.sav' names the same file as the store keep.sav, which it "
+         "would write over\n"},
         {{"--store", "keep.sav", "--script", "game.txt", "--record", "game.txt"},
-         "game.txt: --record game.txt names the same file as --script game.txt, which it would write over\n"},
+         "game.txt: --record game.txt names the same file as --script game.txt, which it would "
+         "write over\n"},
         {{"--replay", "old.rec", "--wav", "old.rec"},
-         "old.rec: --wav old.rec names the same file as --replay old.rec, which it would write over\n"},
+         "old.rec: --wav old.rec names the same file as --replay old.rec, which it would write "
+         "over\n"},
         {{"--store", "keep.sav", "--settings", "settings.toml", "--record", "settings.toml"},
-         "settings.toml: --record settings.toml names the same file as --settings settings.toml, which it would "
+         "settings.toml: --record settings.toml names the same file as --settings settings.toml, "
+         "which it would "
          "write over\n"},
         {{"--store", "keep.sav", "--record", "out.rec", "--wav", "out.rec"},
-         "out.rec: --wav out.rec names the same file as --record out.rec, which it would write over\n"},
+         "out.rec: --wav out.rec names the same file as --record out.rec, which it would write "
+         "over\n"},
         // Through a link, a link that leads nowhere yet, a hard link, another spelling.
         {{"--store", "keep.sav", "--record", "link-to-keep.sav"},
-         "link-to-keep.sav: --record link-to-keep.sav names the same file as the store keep.sav, which it would "
+         "link-to-keep.sav: --record link-to-keep.sav names the same file as the store keep.sav, "
+         "which it would "
          "write over\n"},
         {{"--store", "new.sav", "--record", "link-to-new.sav"},
-         "link-to-new.sav: --record link-to-new.sav names the same file as the store new.sav, which it would write "
+         "link-to-new.sav: --record link-to-new.sav names the same file as the store new.sav, "
+         "which it would write "
          "over\n"},
         {{"--store", "keep.sav", "--wav", "hard-keep.sav"},
-         "hard-keep.sav: --wav hard-keep.sav names the same file as the store keep.sav, which it would write over\n"},
+         "hard-keep.sav: --wav hard-keep.sav names the same file as the store keep.sav, which it "
+         "would write over\n"},
         {{"--store", "keep.sav", "--script", "two-states.txt"},
-         "two-states.txt:2: 'screenshot ./sub/../a.json' names the same file as 'state a.json' (two-states.txt:1), "
+         "two-states.txt:2: 'screenshot ./sub/../a.json' names the same file as 'state a.json' "
+         "(two-states.txt:1), "
          "which it would write over\n"},
-        {{"--store", "keep.sav", "--script", "game.txt", "--wav", "../" + std::string("FOLDER") + "/game.txt"},
-         "../FOLDER/game.txt: --wav ../FOLDER/game.txt names the same file as --script game.txt, which it would "
+        {{"--store", "keep.sav", "--script", "game.txt", "--wav",
+          "../" + std::string("FOLDER") + "/game.txt"},
+         "../FOLDER/game.txt: --wav ../FOLDER/game.txt names the same file as --script game.txt, "
+         "which it would "
          "write over\n"},
         // A folder is known as one when the script is read, not when the write fails.
-        {{"--store", "keep.sav", "--script", "to-folder.txt"}, "to-folder.txt:1: 'shots/' names a folder: expected "
-                                                               "'screenshot FILE'\n"},
+        {{"--store", "keep.sav", "--script", "to-folder.txt"},
+         "to-folder.txt:1: 'shots/' names a folder: expected "
+         "'screenshot FILE'\n"},
         {{"--store", "keep.sav", "--record", "recordings/"},
          "recordings/: --record recordings/ names a folder, not a file\n"},
     };
@@ -94,7 +109,8 @@ TEST(OutputsThatWouldWriteOver, AreRefusedBeforeAnythingRunsAndNothingIsWritten)
         std::vector<std::string> arguments = {"--headless", "--until", "3"};
         for (const std::string& a : c.arguments) {
             const auto at = a.find("FOLDER");
-            arguments.push_back(at == std::string::npos ? a : a.substr(0, at) + name + a.substr(at + 6));
+            arguments.push_back(
+                at == std::string::npos ? a : a.substr(0, at) + name + a.substr(at + 6));
         }
         std::string message = c.message;
         for (auto at = message.find("FOLDER"); at != std::string::npos; at = message.find("FOLDER"))
@@ -110,8 +126,10 @@ TEST(OutputsThatWouldWriteOver, AreRefusedBeforeAnythingRunsAndNothingIsWritten)
 // output on the device the store names, is no clash.
 TEST(OutputsThatWouldWriteOver, DevicesAreNoClash) {
     ScratchFolder folder;
-    const ProgramResult r = testing::runProgram(
-        {"--headless", "--until", "2", "--store", "/dev/null", "--record", "/dev/null", "--wav", "/dev/null"}, folder);
+    const ProgramResult r =
+        testing::runProgram({"--headless", "--until", "2", "--store", "/dev/null", "--record",
+                             "/dev/null", "--wav", "/dev/null"},
+                            folder);
     EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 

@@ -37,7 +37,8 @@ void playChecked(Game& g, Played& played) {
         while (g.lives > 0) {
             marchSweep(g);
             ++played.sweeps;
-            if (const std::string rule = fuzzing::brokenPlayRule(g); !rule.empty() && played.brokenRule.empty()) {
+            if (const std::string rule = fuzzing::brokenPlayRule(g);
+                !rule.empty() && played.brokenRule.empty()) {
                 played.brokenRule = rule + " after sweep " + std::to_string(played.sweeps);
             }
         }
@@ -56,10 +57,12 @@ Played play(const std::string& bytes, const std::string& storePath) {
 
 std::vector<std::pair<std::string, std::string>> seedInputs() {
     std::vector<std::pair<std::string, std::string>> inputs;
-    for (const auto& entry : std::filesystem::directory_iterator(GLORPAK_SOURCE_DIR "/fuzz/corpus/random_play")) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(GLORPAK_SOURCE_DIR "/fuzz/corpus/random_play")) {
         std::ifstream in(entry.path(), std::ios::binary);
-        inputs.emplace_back(entry.path().filename().string(),
-                            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        inputs.emplace_back(
+            entry.path().filename().string(),
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     }
     return inputs;
 }
@@ -87,7 +90,8 @@ TEST(RandomPlay, RandomInputOnEveryConfigurationBreaksNoRule) {
         std::string bytes;
         bytes += static_cast<char>(config);
         bytes += static_cast<char>(random() & 0xFF);
-        bytes += static_cast<char>(1 | ((config % 3) << 1) | ((config / 3) << 3));  // mouse, adapter, speed
+        bytes += static_cast<char>(1 | ((config % 3) << 1) |
+                                   ((config / 3) << 3));  // mouse, adapter, speed
         bytes += '\0';
         // Start a game at once, then random events every 0.1 to 1 s.
         bytes += std::string("\x19\x02\x02\x32\x02", 5) + static_cast<char>(config % 2);

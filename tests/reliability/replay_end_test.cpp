@@ -2,8 +2,8 @@
 // when the recording was cut short (as by a crash: no end line), with one line
 // saying so; and, when the end it names never comes (an end line edited by
 // hand), a day of virtual time after its last event, as gone astray.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,15 +53,16 @@ TEST(ReplayEnds, ByItselfWhateverTheEndLineSays) {
                  "at 0.5 tap space\nat 3 tap 1\nat 6 down right\nat 6.25 up right\n"
                  "at 8 tap space\nat 9 tap space\nat 10 tap space\n");
     const testing::ProgramResult recorded = testing::runProgram(
-        {"--headless", "--store", "x.sav", "--adapter", "vga", "--speed", "medium", "--script", "play.txt",
-         "--until", "20", "--record", "whole.rec"},
+        {"--headless", "--store", "x.sav", "--adapter", "vga", "--speed", "medium", "--script",
+         "play.txt", "--until", "20", "--record", "whole.rec"},
         folder);
     ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
     const std::string whole = testing::readFile(folder.file("whole.rec"));
     const std::size_t endLine = whole.rfind("end step ");
     ASSERT_NE(endLine, std::string::npos) << whole;
     const std::size_t lastEvent = whole.rfind("\nstep ", endLine) + 1;
-    const std::string lastStep = whole.substr(lastEvent + 5, whole.find(' ', lastEvent + 5) - lastEvent - 5);
+    const std::string lastStep =
+        whole.substr(lastEvent + 5, whole.find(' ', lastEvent + 5) - lastEvent - 5);
     folder.write("cut.rec", whole.substr(0, endLine));
     folder.write("never.rec", whole.substr(0, endLine) + "end step 999999999999999\n");
 
@@ -73,10 +74,13 @@ TEST(ReplayEnds, ByItselfWhateverTheEndLineSays) {
     const std::vector<Case> cases = {
         {"whole.rec", 0, ""},
         {"cut.rec", 0,
-         "glorpak: cut.rec has no end line (the recorded run was cut short); the replay ends after its last "
-         "event, of step " + lastStep + "\n"},
+         "glorpak: cut.rec has no end line (the recorded run was cut short); the replay ends after "
+         "its last "
+         "event, of step " +
+             lastStep + "\n"},
         {"never.rec", 1,
-         "glorpak: the replay of never.rec went astray: 24 hours after its last event it has not reached its "
+         "glorpak: the replay of never.rec went astray: 24 hours after its last event it has not "
+         "reached its "
          "end, at step 999999999999999\n"},
     };
     for (const Case& c : cases) {

@@ -65,26 +65,40 @@ TEST(IllegalCalls, StopTheProgramWithOneLineNamingTheCall) {
         return [then](Game& g) {
             g.pc.display.setVideoMode(VideoMode::Mode16);
             g.pc.display.fillBox(0, 0, 319, 199, 5);
-            g.images.BlankImage.assign(VideoMode::Mode16, 14, 8, std::vector<std::uint8_t>(14 * 8, 9).data());
+            g.images.BlankImage.assign(VideoMode::Mode16, 14, 8,
+                                       std::vector<std::uint8_t>(14 * 8, 9).data());
             then(g.pc.display, g);
         };
     };
     const std::vector<Case> cases = {
-        {"putImage(-1, 0, BlankImage 14x8, Pset)", inMode16([](Display& d, Game& g) { d.putImage(-1, 0, g.images.BlankImage, PutAction::Pset); })},
-        {"putImage(307, 10, BlankImage 14x8, Xor)", inMode16([](Display& d, Game& g) { d.putImage(307, 10, g.images.BlankImage, PutAction::Xor); })},
-        {"putImage(0, 193, BlankImage 14x8, Pset)", inMode16([](Display& d, Game& g) { d.putImage(0, 193, g.images.BlankImage, PutAction::Pset); })},
-        {"putImage(10, -3, BlankImage 14x8, Xor)", inMode16([](Display& d, Game& g) { d.putImage(10, -3, g.images.BlankImage, PutAction::Xor); })},
-        {"getImage(310, 0, 320, 5, ShotImage)", inMode16([](Display& d, Game& g) { d.getImage(310, 0, 320, 5, g.images.ShotImage); })},
-        {"getImage(0, 0, 40, 40, ShotImage: needs 494 words, the slot holds 31) in mode16", inMode16([](Display& d, Game& g) { d.getImage(0, 0, 40, 40, g.images.ShotImage); })},
+        {"putImage(-1, 0, BlankImage 14x8, Pset)", inMode16([](Display& d, Game& g) {
+             d.putImage(-1, 0, g.images.BlankImage, PutAction::Pset);
+         })},
+        {"putImage(307, 10, BlankImage 14x8, Xor)", inMode16([](Display& d, Game& g) {
+             d.putImage(307, 10, g.images.BlankImage, PutAction::Xor);
+         })},
+        {"putImage(0, 193, BlankImage 14x8, Pset)", inMode16([](Display& d, Game& g) {
+             d.putImage(0, 193, g.images.BlankImage, PutAction::Pset);
+         })},
+        {"putImage(10, -3, BlankImage 14x8, Xor)", inMode16([](Display& d, Game& g) {
+             d.putImage(10, -3, g.images.BlankImage, PutAction::Xor);
+         })},
+        {"getImage(310, 0, 320, 5, ShotImage)",
+         inMode16([](Display& d, Game& g) { d.getImage(310, 0, 320, 5, g.images.ShotImage); })},
+        {"getImage(0, 0, 40, 40, ShotImage: needs 494 words, the slot holds 31) in mode16",
+         inMode16([](Display& d, Game& g) { d.getImage(0, 0, 40, 40, g.images.ShotImage); })},
         {"setTextColor(16, ) in mode16", inMode16([](Display& d, Game&) { d.setTextColor(16); })},
-        {"setTextColor(, 16) in mode16", inMode16([](Display& d, Game&) { d.setTextColor(std::nullopt, 16); })},
+        {"setTextColor(, 16) in mode16",
+         inMode16([](Display& d, Game&) { d.setTextColor(std::nullopt, 16); })},
         {"setTextColor(-1, ) in text", [](Game& g) { g.pc.display.setTextColor(-1); }},
         {"setTextColor(32, ) in text", [](Game& g) { g.pc.display.setTextColor(32); }},
-        {"setTextColor(, 2) in mode4", [](Game& g) {
+        {"setTextColor(, 2) in mode4",
+         [](Game& g) {
              g.pc.display.setVideoMode(VideoMode::Mode4);
              g.pc.display.setTextColor(std::nullopt, 2);
          }},
-        {"setTextColor(256, ) in mode256", [](Game& g) {
+        {"setTextColor(256, ) in mode256",
+         [](Game& g) {
              g.pc.display.setVideoMode(VideoMode::Mode256);
              g.pc.display.setTextColor(256);
          }},
@@ -105,7 +119,8 @@ TEST(IllegalCalls, StopTheProgramWithOneLineNamingTheCall) {
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
         if (c.call.rfind("putImage", 0) == 0) {
             ASSERT_EQ(after.size(), 64'000u);
-            EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](std::uint8_t p) { return p == 5; }))
+            EXPECT_TRUE(
+                std::all_of(after.begin(), after.end(), [](std::uint8_t p) { return p == 5; }))
                 << c.call << ": nothing may be drawn";
         }
     }
@@ -131,7 +146,7 @@ TEST(StopSignal, InTheMiddleOfARealGameKeepsTheHighScore) {
     ASSERT_TRUE(session) << error;
     // Fires every half second until points are scored, then signals.
     class Player : public Host {
-    public:
+      public:
         explicit Player(Session& s) : session_(s), inner_(s.options()) {}
         void frame(Pc& pc) override {
             inner_.frame(pc);
@@ -150,7 +165,7 @@ TEST(StopSignal, InTheMiddleOfARealGameKeepsTheHighScore) {
         }
         std::int32_t scoreAtSignal = 0;
 
-    private:
+      private:
         Session& session_;
         HeadlessHost inner_;
         bool signalled_ = false;
@@ -220,14 +235,15 @@ TEST(StopSignal, AnIllegalCallInAGameStillKeepsTheHighScore) {
 // The real program with every file it writes limited to `fileLimit` bytes, as
 // on a disk that fills up: writes past the limit fail (EFBIG). Its stderr
 // comes through a pipe, which the limit does not touch.
-ProgramResult runWithFileLimit(const std::vector<std::string>& arguments, const ScratchFolder& folder,
-                               rlim_t fileLimit) {
+ProgramResult runWithFileLimit(const std::vector<std::string>& arguments,
+                               const ScratchFolder& folder, rlim_t fileLimit) {
     int errPipe[2];
     if (::pipe(errPipe) != 0) return {};
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::chdir(folder.path().c_str()) != 0) ::_exit(127);
-        std::signal(SIGXFSZ, SIG_IGN);  // kept across exec: the write fails instead of ending the program
+        std::signal(SIGXFSZ,
+                    SIG_IGN);  // kept across exec: the write fails instead of ending the program
         rlimit limit{fileLimit, fileLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         ::dup2(errPipe[1], 2);
@@ -241,7 +257,8 @@ ProgramResult runWithFileLimit(const std::vector<std::string>& arguments, const 
     ::close(errPipe[1]);
     ProgramResult r;
     char chunk[4096];
-    for (ssize_t n; (n = ::read(errPipe[0], chunk, sizeof chunk)) > 0;) r.err.append(chunk, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(errPipe[0], chunk, sizeof chunk)) > 0;)
+        r.err.append(chunk, static_cast<std::size_t>(n));
     ::close(errPipe[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -253,37 +270,45 @@ ProgramResult runWithFileLimit(const std::vector<std::string>& arguments, const 
 // and make the exit code 1; the run itself goes on to its end.
 TEST(FailingOutputs, AFullDiskIsReportedAndTheRunCompletes) {
     ScratchFolder folder;
-    folder.write("s.txt", "at 0.2 tap space\nat 2 dump big.raw\nat 2 state small.json\nat 2.1 quit\n");
+    folder.write("s.txt",
+                 "at 0.2 tap space\nat 2 dump big.raw\nat 2 state small.json\nat 2.1 quit\n");
     // Room for the small state file, not for the 64,000-byte dump or the sound.
-    const ProgramResult r = runWithFileLimit(
-        {"--headless", "--script", "s.txt", "--store", "x.sav", "--wav", "a.wav", "--adapter", "vga", "--speed", "fast"},
-        folder, 20'000);
+    const ProgramResult r =
+        runWithFileLimit({"--headless", "--script", "s.txt", "--store", "x.sav", "--wav", "a.wav",
+                          "--adapter", "vga", "--speed", "fast"},
+                         folder, 20'000);
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_TRUE(testing::fileExists(folder.file("small.json"))) << "the run went on after the failures";
-    for (const char* what : {"glorpak: big.raw: cannot write", "glorpak: a.wav: cannot write the sound"}) {
+    EXPECT_TRUE(testing::fileExists(folder.file("small.json")))
+        << "the run went on after the failures";
+    for (const char* what :
+         {"glorpak: big.raw: cannot write", "glorpak: a.wav: cannot write the sound"}) {
         EXPECT_NE(r.err.find(what), std::string::npos) << what << " in:\n" << r.err;
     }
     // A recording the disk cannot take.
     const ProgramResult rec = runWithFileLimit(
         {"--headless", "--until", "1", "--store", "x.sav", "--record", "r.rec"}, folder, 64);
     EXPECT_EQ(rec.exitCode, 1) << rec.err;
-    EXPECT_NE(rec.err.find("glorpak: r.rec: cannot write the recording"), std::string::npos) << rec.err;
+    EXPECT_NE(rec.err.find("glorpak: r.rec: cannot write the recording"), std::string::npos)
+        << rec.err;
     for (const ProgramResult* run : {&r, &rec}) {
         for (std::size_t at = 0; at < run->err.size(); at = run->err.find('\n', at) + 1) {
-            EXPECT_EQ(run->err.compare(at, 9, "glorpak: "), 0) << "one line per message:\n" << run->err;
+            EXPECT_EQ(run->err.compare(at, 9, "glorpak: "), 0) << "one line per message:\n"
+                                                               << run->err;
         }
     }
 }
 
 // The same with the full-disk device, where the system has one.
 TEST(FailingOutputs, TheFullDiskDevice) {
-    struct stat device{};
-    if (::stat("/dev/full", &device) != 0 || !S_ISCHR(device.st_mode)) GTEST_SKIP() << "no /dev/full here";
+    struct stat device {};
+    if (::stat("/dev/full", &device) != 0 || !S_ISCHR(device.st_mode))
+        GTEST_SKIP() << "no /dev/full here";
     ScratchFolder folder;
     folder.write("s.txt", "at 0.5 state /dev/full\nat 0.6 dump /dev/full\nat 0.8 state ok.json\n");
-    const ProgramResult r = testing::runProgram(
-        {"--headless", "--script", "s.txt", "--until", "1", "--store", "x.sav", "--record", "/dev/full", "--wav", "/dev/full"},
-        folder);
+    const ProgramResult r =
+        testing::runProgram({"--headless", "--script", "s.txt", "--until", "1", "--store", "x.sav",
+                             "--record", "/dev/full", "--wav", "/dev/full"},
+                            folder);
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_TRUE(testing::fileExists(folder.file("ok.json")));
     EXPECT_NE(r.err.find("/dev/full: cannot write the recording"), std::string::npos) << r.err;
@@ -312,8 +337,9 @@ TEST(KeyFlood, EveryEventIsDeliveredAndTheHeapDoesNotGrow) {
     for (int i = 0; i < kEvents; ++i) {
         const std::int64_t at = 4 * kSecond + std::int64_t{i} * 200'000;
         char line[64];
-        std::snprintf(line, sizeof line, "at %lld.%09lld key 0x%02x\n", static_cast<long long>(at / kSecond),
-                      static_cast<long long>(at % kSecond), codes[i % 8]);
+        std::snprintf(line, sizeof line, "at %lld.%09lld key 0x%02x\n",
+                      static_cast<long long>(at / kSecond), static_cast<long long>(at % kSecond),
+                      codes[i % 8]);
         flood += line;
     }
     RunOptions options;
@@ -330,7 +356,7 @@ TEST(KeyFlood, EveryEventIsDeliveredAndTheHeapDoesNotGrow) {
     // The heap as the flood begins and as it ends (the script's events were
     // all queued before the run; delivering them only hands them over).
     class Sampler : public Host {
-    public:
+      public:
         explicit Sampler(const RunOptions& o) : inner_(o) {}
         void frame(Pc& pc) override {
             inner_.frame(pc);
@@ -340,7 +366,7 @@ TEST(KeyFlood, EveryEventIsDeliveredAndTheHeapDoesNotGrow) {
         }
         std::size_t atStart = 0, atEnd = 0;
 
-    private:
+      private:
         HeadlessHost inner_;
     } sampler(options);
     ::testing::internal::CaptureStderr();
@@ -349,7 +375,8 @@ TEST(KeyFlood, EveryEventIsDeliveredAndTheHeapDoesNotGrow) {
     ASSERT_EQ(code, 0);
     ASSERT_GT(sampler.atEnd, 0u);
     EXPECT_LE(sampler.atEnd, sampler.atStart + 256 * 1024)
-        << "the heap grew from " << sampler.atStart << " to " << sampler.atEnd << " bytes during the flood";
+        << "the heap grew from " << sampler.atStart << " to " << sampler.atEnd
+        << " bytes during the flood";
     EXPECT_FALSE(session->pc().inputPending());
 
     // The recording lists every delivered event: all of the flood, in order.
@@ -357,7 +384,8 @@ TEST(KeyFlood, EveryEventIsDeliveredAndTheHeapDoesNotGrow) {
     int keys = 0;
     std::int64_t previous = -1;
     bool inOrder = true;
-    for (std::size_t at = recording.find("\nstep "); at != std::string::npos; at = recording.find("\nstep ", at + 1)) {
+    for (std::size_t at = recording.find("\nstep "); at != std::string::npos;
+         at = recording.find("\nstep ", at + 1)) {
         const std::size_t lineEnd = recording.find('\n', at + 1);
         const std::string line = recording.substr(at + 1, lineEnd - at - 1);
         const std::size_t timeAt = line.find(" at ");

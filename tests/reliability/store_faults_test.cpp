@@ -57,7 +57,7 @@ std::string storeOf(const std::string& score, const std::string& config = " 2m")
 }
 
 class StoreFaults : public ::testing::Test {
-protected:
+  protected:
     TempFolder folder;
     std::string path = folder.path("glorpak.sav");
 };
@@ -78,7 +78,9 @@ TEST_F(StoreFaults, HighScoreFieldsOutOfRangeOrGarbageReadSafely) {
         {"   NaN", 0},
         {"   inf", 0},
         {"\0\x01\xff\x80\x7f\n"s, 0},
-        {" 1\0" "2 \0"s, 1},  // the number ends at the NUL
+        {" 1\0"
+         "2 \0"s,
+         1},  // the number ends at the NUL
     };
     for (const Case& c : cases) {
         writeBytes(path, storeOf(c.field));
@@ -99,11 +101,9 @@ TEST_F(StoreFaults, HighScoreFieldsOutOfRangeOrGarbageReadSafely) {
 // the menu up; the chosen line is stored and the store stays whole.
 TEST_F(StoreFaults, GarbageInTheConfigurationBringsTheMenuAndIsMended) {
     const std::string cases[] = {
-        std::string(19, '\0'),
-        "\xff\xfe\x00\x01garbage\x1b[2J\x00\x00\x00\x00"s,
+        std::string(19, '\0'),        "\xff\xfe\x00\x01garbage\x1b[2J\x00\x00\x00\x00"s,
         std::string(16, ' ') + " 3m",  // adapter 3
-        std::string(16, ' ') + "99f",
-        std::string(16, ' ') + "-2s",
+        std::string(16, ' ') + "99f", std::string(16, ' ') + "-2s",
         std::string(16, ' ') + "9e ",  // "9e" and a blank for the speed letter
     };
     for (const std::string& fields : cases) {
@@ -129,10 +129,10 @@ TEST_F(StoreFaults, ATruncatedStore) {
         int highScore;  // as read at start-up
     };
     const Case cases[] = {
-        {10, false, 0},                  // the magic line cut (empty: tests/store)
-        {16, true, 0}, {40, true, 0},    // no fields at all
-        {57, true, 12},                  // " 12" of " 12345": what is there is read
-        {72, true, 12'345},              // up to the adapter, no speed letter
+        {10, false, 0},                     // the magic line cut (empty: tests/store)
+        {16, true, 0},      {40, true, 0},  // no fields at all
+        {57, true, 12},                     // " 12" of " 12345": what is there is read
+        {72, true, 12'345},                 // up to the adapter, no speed letter
     };
     for (const Case& c : cases) {
         const std::string cut = whole.substr(0, c.length);
@@ -178,16 +178,18 @@ TEST_F(StoreFaults, UnusableStoresAtStartUp) {
         {folder.path("dir.sav"), 0, false},                // a folder in its place
         {"/dev/full", 0, false},                           // a device that fails every write
         {"/dev/null", 0, false},
-        {folder.path("foreign.sav"), 0, false},            // not ours: never written
+        {folder.path("foreign.sav"), 0, false},  // not ours: never written
     };
     for (const Case& c : cases) {
         // A device row only where the device is: the game would make a store there.
-        struct stat device{};
-        if (c.store.rfind("/dev/", 0) == 0 && (::stat(c.store.c_str(), &device) != 0 || !S_ISCHR(device.st_mode))) {
+        struct stat device {};
+        if (c.store.rfind("/dev/", 0) == 0 &&
+            (::stat(c.store.c_str(), &device) != 0 || !S_ISCHR(device.st_mode))) {
             continue;
         }
         const bool existed = std::filesystem::exists(c.store);
-        const std::string before = existed && std::filesystem::is_regular_file(c.store) ? readBytes(c.store) : "";
+        const std::string before =
+            existed && std::filesystem::is_regular_file(c.store) ? readBytes(c.store) : "";
         GameCopy run(c.store);
         StoreMessages err(run.pc);
         loadHighScore(run.g);
@@ -258,19 +260,22 @@ TEST_F(StoreFaults, AFailingWriteGivesTheStoreUpWithOneLine) {
     ::close(errPipe[1]);
     std::string err;
     char chunk[512];
-    for (ssize_t n; (n = ::read(errPipe[0], chunk, sizeof chunk)) > 0;) err.append(chunk, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(errPipe[0], chunk, sizeof chunk)) > 0;)
+        err.append(chunk, static_cast<std::size_t>(n));
     ::close(errPipe[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the store was not given up";
     EXPECT_EQ(readBytes(path), contents) << "a failed write leaves the store as it was";
-    EXPECT_FALSE(std::filesystem::exists(missing)) << "a store that could not be written whole is removed";
+    EXPECT_FALSE(std::filesystem::exists(missing))
+        << "a store that could not be written whole is removed";
     int lines = 0;
     for (char ch : err) lines += ch == '\n';
     // The existing store: one line. The missing one: "no store yet", then the failure.
     EXPECT_EQ(lines, 3) << err;
-    EXPECT_NE(err.find("cannot write the store " + path + " (File too large)"), std::string::npos) << err;
+    EXPECT_NE(err.find("cannot write the store " + path + " (File too large)"), std::string::npos)
+        << err;
 }
 
 // Two copies of the game with the same store: a save reads what is stored,

@@ -144,8 +144,8 @@ TEST(InputTranslator, HeldBackForAPauseNothingReachesThePcButTheWindowsKeys) {
                    {padButton(3, SDL_CONTROLLER_BUTTON_A, true), keys({0x39})},
                });
     // What was held is let go as the pause begins, last pressed first.
-    EXPECT_EQ(input.holdBack(), (Events{InputEvent::key(0xB9), InputEvent::key(0xE0), InputEvent::key(0xCD),
-                                        InputEvent::mouseButton(1, false)}));
+    EXPECT_EQ(input.holdBack(), (Events{InputEvent::key(0xB9), InputEvent::key(0xE0),
+                                        InputEvent::key(0xCD), InputEvent::mouseButton(1, false)}));
     run(input, {
                    {keyEvent(true, SDL_SCANCODE_SPACE), {}},
                    {keyEvent(true, SDL_SCANCODE_RIGHT, KMOD_NONE, true), {}},

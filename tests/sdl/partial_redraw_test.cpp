@@ -104,9 +104,14 @@ TEST(CrispScaler, ScalingOnlyTheChangedPartsGivesTheFullScalesPicture) {
                 Area a;
                 a.w = 1 + static_cast<int>(random() % 20);
                 a.h = 1 + static_cast<int>(random() % 12);
-                a.x = frame % 5 == 0 ? 0 : static_cast<int>(random() % static_cast<unsigned>(c.picture.w - a.w + 1));
-                a.y = frame % 7 == 0 ? c.picture.h - a.h
-                                     : static_cast<int>(random() % static_cast<unsigned>(c.picture.h - a.h + 1));
+                a.x =
+                    frame % 5 == 0
+                        ? 0
+                        : static_cast<int>(random() % static_cast<unsigned>(c.picture.w - a.w + 1));
+                a.y =
+                    frame % 7 == 0
+                        ? c.picture.h - a.h
+                        : static_cast<int>(random() % static_cast<unsigned>(c.picture.h - a.h + 1));
                 for (int y = a.y; y < a.y + a.h; ++y) {
                     for (int x = a.x; x < a.x + a.w; ++x) {
                         pixels[static_cast<std::size_t>(y * c.picture.w + x)] ^= 0x00FFFFFF;

@@ -1,4 +1,6 @@
 #if defined(GLORPAK_HAVE_SDL)
+#include "host/sdl/picture.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,7 +12,6 @@
 
 #include "host/common/user_folders.h"
 #include "host/sdl/latency_log.h"
-#include "host/sdl/picture.h"
 #include "host/sdl/screenshot.h"
 #include "platform/pc.h"
 

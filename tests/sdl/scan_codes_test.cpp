@@ -1,4 +1,6 @@
 #if defined(GLORPAK_HAVE_SDL)
+#include "host/sdl/scan_codes.h"
+
 #include <SDL2/SDL_keyboard.h>
 #include <gtest/gtest.h>
 
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "host/sdl/scan_codes.h"
 #include "platform/pc.h"
 
 namespace glorpak {

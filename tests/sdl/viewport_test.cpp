@@ -1,10 +1,11 @@
 #if defined(GLORPAK_HAVE_SDL)
+#include "host/sdl/viewport.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "host/sdl/crisp_scaler.h"
-#include "host/sdl/viewport.h"
 
 namespace glorpak {
 namespace {

@@ -20,7 +20,7 @@ enum class CallKind {
     Close,
     Read,
     Write,
-    Fsync,       // a file
+    Fsync,  // a file
     FolderFsync,
     Fdatasync,
     Lock,
@@ -36,29 +36,47 @@ enum class CallKind {
 
 inline const char* callName(CallKind kind) {
     switch (kind) {
-        case CallKind::Open: return "open";
-        case CallKind::OpenFolder: return "open folder";
-        case CallKind::Close: return "close";
-        case CallKind::Read: return "read";
-        case CallKind::Write: return "write";
-        case CallKind::Fsync: return "fsync";
-        case CallKind::FolderFsync: return "fsync folder";
-        case CallKind::Fdatasync: return "fdatasync";
-        case CallKind::Lock: return "flock";
-        case CallKind::Fstat: return "fstat";
-        case CallKind::Stat: return "stat";
-        case CallKind::Lstat: return "lstat";
-        case CallKind::Readlink: return "readlink";
-        case CallKind::Mkdir: return "mkdir";
-        case CallKind::Rename: return "rename";
-        case CallKind::Link: return "link";
-        case CallKind::Unlink: return "unlink";
+        case CallKind::Open:
+            return "open";
+        case CallKind::OpenFolder:
+            return "open folder";
+        case CallKind::Close:
+            return "close";
+        case CallKind::Read:
+            return "read";
+        case CallKind::Write:
+            return "write";
+        case CallKind::Fsync:
+            return "fsync";
+        case CallKind::FolderFsync:
+            return "fsync folder";
+        case CallKind::Fdatasync:
+            return "fdatasync";
+        case CallKind::Lock:
+            return "flock";
+        case CallKind::Fstat:
+            return "fstat";
+        case CallKind::Stat:
+            return "stat";
+        case CallKind::Lstat:
+            return "lstat";
+        case CallKind::Readlink:
+            return "readlink";
+        case CallKind::Mkdir:
+            return "mkdir";
+        case CallKind::Rename:
+            return "rename";
+        case CallKind::Link:
+            return "link";
+        case CallKind::Unlink:
+            return "unlink";
     }
     return "?";
 }
 
 struct StoreCall {
-    StoreCall(CallKind callKind, std::string callPath = {}, std::string newName = {}, int callFlags = 0)
+    StoreCall(CallKind callKind, std::string callPath = {}, std::string newName = {},
+              int callFlags = 0)
         : kind(callKind), path(std::move(callPath)), to(std::move(newName)), flags(callFlags) {}
     CallKind kind;
     std::string path;  // the path it names, if any
@@ -68,7 +86,7 @@ struct StoreCall {
 
 // Installs itself in the store's table while it lives (one at a time).
 class StoreCallSpy {
-public:
+  public:
     // Before each call: 0 lets it be made, an error number fails it with that
     // error without making it.
     std::function<int(const StoreCall&)> before;
@@ -155,7 +173,7 @@ public:
     StoreCallSpy(const StoreCallSpy&) = delete;
     StoreCallSpy& operator=(const StoreCallSpy&) = delete;
 
-private:
+  private:
     static StoreCallSpy*& current() {
         static StoreCallSpy* spy = nullptr;
         return spy;

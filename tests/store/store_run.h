@@ -2,11 +2,10 @@
 // One run of the game as far as the store is concerned, and a child process
 // to run a piece of a save in, so that it can fail, be stopped or race others.
 #include <gtest/gtest.h>
-
-#include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>

@@ -84,14 +84,15 @@ TEST(StoreTime, AStoreThatCannotBeUsedPassesTheSameTimeWhateverTheReason) {
     writeBytes(folder.path("notes.txt"), "my notes\n");
     std::filesystem::create_symlink(folder.path("gone.sav"), folder.path("link.sav"));
     for (const std::string& path : {std::string(), folder.path("adir"), std::string("/dev/null"),
-                                   folder.path("link.sav"), folder.path("notes.txt")}) {
+                                    folder.path("link.sav"), folder.path("notes.txt")}) {
         StoreRun run(path);
         StoreMessages err(run.pc);
         const std::uint64_t boundaries = run.pc.boundaryCount();
         const std::int64_t start = run.pc.clock.now();
         loadHighScore(run.g);
         EXPECT_EQ(run.g.programFileFound, 0) << path;
-        EXPECT_EQ(run.pc.boundaryCount() - boundaries, static_cast<std::uint64_t>(kOpen + kRead)) << path;
+        EXPECT_EQ(run.pc.boundaryCount() - boundaries, static_cast<std::uint64_t>(kOpen + kRead))
+            << path;
         EXPECT_EQ(run.pc.clock.now() - start, (kOpen + kRead) * run.pc.costs.storeAccess) << path;
         EXPECT_EQ(err.lines(), 1) << err.text();
     }

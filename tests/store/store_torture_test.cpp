@@ -33,9 +33,9 @@ using testing::callName;
 using testing::ChildEnd;
 using testing::inChild;
 using testing::readBytes;
-using testing::StoreMessages;
 using testing::StoreCall;
 using testing::StoreCallSpy;
+using testing::StoreMessages;
 using testing::StoreRun;
 using testing::writeBytes;
 
@@ -100,7 +100,7 @@ int unnamedFiles(const StoreCall& call) {
 // A folder for the cases, in memory where there is one: the calls of a save
 // are faulted here, the disk's own speed is of no interest.
 class TortureFolder {
-public:
+  public:
     TortureFolder() {
         std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
         std::string name = base + "/glorpak-torture-XXXXXX";
@@ -117,7 +117,7 @@ public:
     }
     std::string path(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 

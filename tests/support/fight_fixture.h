@@ -134,7 +134,8 @@ inline std::vector<float> firstDraws(std::uint64_t seed, int count) {
 }
 
 // The smallest seed whose first `count` draws satisfy `wanted`.
-inline std::uint64_t seedWhere(int count, const std::function<bool(const std::vector<float>&)>& wanted) {
+inline std::uint64_t seedWhere(int count,
+                               const std::function<bool(const std::vector<float>&)>& wanted) {
     Pc scratch;
     for (std::uint64_t seed = 1;; ++seed) {
         scratch.random.reseed(seed);
@@ -166,8 +167,9 @@ inline bool lastsTicks(const Tone& tone, double ticks) {
 // timer with a period far shorter than any operation; use it only around
 // steps that do not touch the timer themselves.
 class ScreenWatch {
-public:
-    ScreenWatch(Pc& pc, std::function<void(const Display&)> look) : pc_(pc), look_(std::move(look)) {
+  public:
+    ScreenWatch(Pc& pc, std::function<void(const Display&)> look)
+        : pc_(pc), look_(std::move(look)) {
         pc_.setTimerHandler([this] {
             if (pc_.display.version() == seen_) return;
             seen_ = pc_.display.version();
@@ -184,7 +186,7 @@ public:
     // The screen as the code under test left it, after its last operation.
     void finish() { look_(pc_.display); }
 
-private:
+  private:
     Pc& pc_;
     std::function<void(const Display&)> look_;
     std::uint64_t seen_ = ~std::uint64_t{0};

@@ -20,8 +20,8 @@
 namespace glorpak::testing::play {
 
 // Set-1 scan codes of the keys a game reads.
-constexpr std::uint8_t kSpace = 0x39, kSpaceUp = 0xB9, kRight = 0x4D, kRightUp = 0xCD,
-                       kLeft = 0x4B, kLeftUp = 0xCB, kS = 0x1F, kEsc = 0x01, kQ = 0x10;
+constexpr std::uint8_t kSpace = 0x39, kSpaceUp = 0xB9, kRight = 0x4D, kRightUp = 0xCD, kLeft = 0x4B,
+                       kLeftUp = 0xCB, kS = 0x1F, kEsc = 0x01, kQ = 0x10;
 
 // A real game as the attract screen starts it after 1 or 2 (without its
 // scene), then the start of the game as the main loop runs it. Bombs are
@@ -67,7 +67,7 @@ inline void aimMissileAt(Game& g, const Image& image, int x, int y) {
 // step boundary, with repeats and positions outside the grid left out. It
 // rides on do-nothing mouse motion events queued at every boundary to come.
 class CellLog {
-public:
+  public:
     explicit CellLog(Game& g, std::uint64_t boundaries = 200'000) : g_(g) {
         const std::uint64_t first = g.pc.boundaryCount() + 1;
         for (std::uint64_t b = first; b < first + boundaries; ++b) {
@@ -98,7 +98,7 @@ public:
         }
     }
 
-private:
+  private:
     void look() {
         if (paused_) return;
         const Formation& f = g_.formation;
@@ -136,7 +136,7 @@ inline std::vector<std::pair<int, int>> sweepOrder(int left, int right, int top,
 // A host that reads the turn and game-over messages off the screen at every
 // frame and keeps each distinct text it sees, in order.
 class MessageWatch : public Host {
-public:
+  public:
     explicit MessageWatch(Pc& pc) : pc_(pc) { pc_.setHost(this); }
     ~MessageWatch() override { pc_.setHost(nullptr); }
     MessageWatch(const MessageWatch&) = delete;
@@ -153,7 +153,7 @@ public:
     // Whether the MysteryShip timer was found enabled at any frame.
     bool timerSeenOn() const { return timerSeenOn_; }
 
-private:
+  private:
     static std::string trim(std::string text) {
         while (!text.empty() && text.back() == ' ') text.pop_back();
         while (!text.empty() && text.front() == ' ') text.erase(text.begin());

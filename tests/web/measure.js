@@ -14,6 +14,7 @@
 //             the demonstration game's SECONDS), most queued ahead
 //   latency   ms from each key's event to the picture drawn once the game
 //             has taken it, for a burst of arrow keys in a game
+//   game      that game's sound: underruns while it played, its loudest sample
 //
 //   node tests/web/measure.js [--quick] [--seconds N]
 'use strict';
@@ -147,6 +148,7 @@ async function main() {
       await pause(500);
     }
     await page.evaluate(() => { window.glorpakLatencyFrom = glorpak.status().latency.length; });
+    const gameBefore = await page.evaluate(() => [glorpak.status().audio.underruns, glorpak.status().virtualMs]);
     for (const { key, holdMs, gapMs } of keyBurst(KEYS)) {
       await page.keyboard.down(key);
       await pause(holdMs);
@@ -155,6 +157,10 @@ async function main() {
     }
     await pause(200);
     result.latency = await page.evaluate(() => glorpak.status().latency.slice(window.glorpakLatencyFrom));
+    // The game's march sounds all along: the sound's queue while it is heard.
+    const gameAfter = await page.evaluate(() => [glorpak.status().audio, glorpak.status().virtualMs]);
+    result.game = { underruns: gameAfter[0].underruns - gameBefore[0], seconds: (gameAfter[1] - gameBefore[1]) / 1000,
+      peak: gameAfter[0].peak, maxQueuedMs: gameAfter[0].maxQueuedMs };
   } finally {
     await browser.close();
     await server.close();

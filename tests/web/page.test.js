@@ -490,10 +490,11 @@ test('the on-screen controls of a touch screen: a tap on fire fires', async () =
 });
 
 test('address parameters: a bound key, scanlines, and no pause when the focus goes', async () => {
-  await page.goto(server.url + '?adapter=vga&speed=medium&bind=right=d,pause=p&scanlines=1&pause_on_focus_loss=false');
+  await page.goto(server.url + '?adapter=vga&speed=medium&bind=right=d,pause=p&scanlines=1&pause_on_focus_loss=false&speaker=pc');
   await waitForState(titleShown);
   const options = await page.evaluate(() => glorpak.status().options);
   assert.equal(options.scanlines, true);
+  assert.equal(options.speaker, 'pc');
   assert.equal(options.pauseOnFocusLoss, false);
   assert.deepEqual(options.bindings.map((b) => b.control), ['right', 'pause']);
   const attract = await pressUntil('Space', (s) => s.mode === 'mode256');
@@ -563,13 +564,25 @@ test('address parameters: a bound key, scanlines, and no pause when the focus go
   await page.waitForFunction(() => !glorpak.status().paused, null, WAIT);
 });
 
-test('a gamepad: connected at any time, the d-pad moves, A fires, Guide pauses, unplugged it lets go', async () => {
+test('a value in the address is never an option of its own', async () => {
+  // The value goes with its option: the run does not start, and says why.
+  await page.goto(server.url + '?speed=--no-mouse');
+  await page.waitForFunction(() => glorpak.status().runs === 1 && !glorpak.status().running, null, WAIT);
+  assert.notEqual(await page.evaluate(() => glorpak.status().exitCode), 0);
+  assert.match(await page.textContent('#message'), /--speed/);
+  // The march number is a number or nothing.
+  await page.goto(server.url + '?adapter=vga&speed=medium&march=--record');
+  await waitForState(titleShown);
+  assert.equal(await page.evaluate(() => glorpak.status().options.bindings.length), 0);
+});
+
+test('a gamepad: connected at any time, the d-pad moves, A and a bound X fire, Guide pauses, unplugged it lets go', async () => {
   // A gamepad of the standard layout, played by the test through the Gamepad API's own call.
   await page.addInitScript(() => {
     window.testPads = [];
     navigator.getGamepads = () => window.testPads;
   });
-  await page.goto(server.url + '?adapter=vga&speed=medium');
+  await page.goto(server.url + '?adapter=vga&speed=medium&bind=fire=pad:x');
   await waitForState(titleShown);
   await pressUntil('Space', (s) => s.mode === 'mode256');
   await pressUntil('Digit1', (s) => s.demoMode === 0 && s.lives === 3);
@@ -598,7 +611,11 @@ test('a gamepad: connected at any time, the d-pad moves, A fires, Guide pauses, 
   assert.equal(later.baseX, released.baseX, 'unplugged, the pad let go of the arrow');
   const ready = await waitForState((s) => s.shotReady === 1);
   await pad([0]);  // A
-  await waitForState((s, n) => s.shotsFired !== n, ready.shotsFired);
+  const fired = await waitForState((s, n) => s.shotsFired !== n, ready.shotsFired);
+  await pad([]);
+  await waitForState((s) => s.shotReady === 1);
+  await pad([2]);  // X, bound to fire by the address
+  await waitForState((s, n) => s.shotsFired !== n, fired.shotsFired);
   await pad([]);
   await pad([16]);  // Guide
   await page.waitForFunction(() => glorpak.status().paused, null, WAIT);

@@ -98,14 +98,20 @@ for (const file of fs.readdirSync(SCENARIOS).filter((f) => f.endsWith('.txt')).s
       assert.ok(out.get(path.join('out', 'sound.wav')).length > 48000, 'a WAV with seconds of sound');
 
       // Each program's recording replayed by the other: recorded again to
-      // the same text, with the same sound, through to the recorded end.
+      // the same text, with the same sound (the run's speaker and volume are
+      // the host's, not the recording's), through to the recorded end.
+      const sound = [];
+      for (const option of ['--speaker', '--volume']) {
+        const at = args.indexOf(option);
+        if (at >= 0) sound.push(option, args[at + 1]);
+      }
       for (const [maker, player] of [['native', 'node'], ['node', 'native']]) {
         const recording = path.join(dirs[maker], 'out', 'run.rec');
         const replay = {};
         for (const which of [player, maker]) {
           const d = scratch(`replay-${which}`);
           fs.copyFileSync(recording, path.join(d, 'made.rec'));
-          replay[which] = { dir: d, result: run(which, ['--headless', '--replay', 'made.rec', '--wav', 'again.wav', '--record', 'again.rec'], d) };
+          replay[which] = { dir: d, result: run(which, ['--headless', '--replay', 'made.rec', '--wav', 'again.wav', '--record', 'again.rec', ...sound], d) };
         }
         try {
           assert.equal(replay[player].result.code, 0, `${player} replaying ${maker}'s: ${replay[player].result.stderr}`);

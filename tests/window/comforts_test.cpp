@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "host/test_files.h"
-#include "window/window_run.h"
 #include "support/virtual_screen.h"
+#include "window/window_run.h"
 
 namespace glorpak {
 namespace {
@@ -27,7 +27,8 @@ using testing::WindowRun;
 constexpr int kScreenW = 1024, kScreenH = 768;
 
 std::uint32_t rgbAt(const std::vector<unsigned char>& rgb, std::size_t i) {
-    return static_cast<std::uint32_t>(rgb[3 * i]) << 16 | static_cast<std::uint32_t>(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+    return static_cast<std::uint32_t>(rgb[3 * i]) << 16 |
+           static_cast<std::uint32_t>(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
 }
 long countColour(const std::vector<unsigned char>& rgb, std::uint32_t colour) {
     long n = 0;
@@ -57,7 +58,7 @@ constexpr std::uint32_t kDarkenedBlue = 0x000015;
 constexpr std::uint32_t kBlue = 0x0000AA;
 
 class WindowComforts : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { screen_ = new testing::VirtualScreen(kScreenW, kScreenH); }
     static void TearDownTestSuite() {
         delete screen_;
@@ -65,12 +66,14 @@ protected:
     }
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool", "import", "convert"}) {
-            if (!testing::commandOnPath(tool)) GTEST_SKIP() << tool << " is not installed (tools/setup.sh installs it)";
+            if (!testing::commandOnPath(tool))
+                GTEST_SKIP() << tool << " is not installed (tools/setup.sh installs it)";
         }
         ASSERT_FALSE(screen_->display().empty()) << screen_->problem();
     }
     std::vector<std::string> gameArguments(std::vector<std::string> more = {}) const {
-        std::vector<std::string> a = {"--store", "x.sav", "--record", "r.rec", "--adapter", "vga", "--speed", "medium"};
+        std::vector<std::string> a = {"--store",   "x.sav", "--record", "r.rec",
+                                      "--adapter", "vga",   "--speed",  "medium"};
         a.insert(a.end(), more.begin(), more.end());
         return a;
     }
@@ -90,7 +93,8 @@ TEST_F(WindowComforts, PauseStopsVirtualTimeAndShowsPausedOverThePicture) {
     EXPECT_EQ(countColour(game.grabScreen(), kDarkenedBlue), 0);
 
     game.key("Pause");
-    ASSERT_TRUE(testing::waitUntil([&] { return countColour(game.grabScreen(), kDarkenedBlue) > 1000; }, 5s))
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return countColour(game.grabScreen(), kDarkenedBlue) > 1000; }, 5s))
         << "no PAUSED box shown";
     const long long frozen = game.virtualNow();
     const std::size_t frames = game.frames().size();
@@ -99,7 +103,8 @@ TEST_F(WindowComforts, PauseStopsVirtualTimeAndShowsPausedOverThePicture) {
     EXPECT_EQ(game.frames().size(), frames);
 
     game.key("F12");
-    ASSERT_TRUE(testing::waitUntil([&] { return !lastScreenshot(game.errors()).empty(); }, 5s)) << game.errors();
+    ASSERT_TRUE(testing::waitUntil([&] { return !lastScreenshot(game.errors()).empty(); }, 5s))
+        << game.errors();
     const std::vector<unsigned char> shot = pngPixels(lastScreenshot(game.errors()), folder_);
     ASSERT_EQ(shot.size(), 640u * 400u * 3u);
     EXPECT_EQ(countColour(shot, kDarkenedBlue), 0) << "the screenshot shows the window's box";
@@ -109,13 +114,15 @@ TEST_F(WindowComforts, PauseStopsVirtualTimeAndShowsPausedOverThePicture) {
     game.key("Pause");
     EXPECT_TRUE(testing::waitUntil([&] { return game.virtualNow() > frozen + 500'000'000; }, 5s))
         << "the game did not go on after the pause";
-    EXPECT_TRUE(testing::waitUntil([&] { return countColour(game.grabScreen(), kDarkenedBlue) == 0; }, 5s));
+    EXPECT_TRUE(
+        testing::waitUntil([&] { return countColour(game.grabScreen(), kDarkenedBlue) == 0; }, 5s));
     EXPECT_EQ(game.stop(), 0) << game.errors();
 }
 
 // Another window taking the focus pauses the game; a click into it goes on.
 TEST_F(WindowComforts, LosingTheFocusPausesUntilAClick) {
-    if (!testing::commandOnPath("xeyes")) GTEST_SKIP() << "no second window to give the focus to (xeyes)";
+    if (!testing::commandOnPath("xeyes"))
+        GTEST_SKIP() << "no second window to give the focus to (xeyes)";
     WindowRun game(*screen_, folder_, gameArguments());
     ASSERT_FALSE(game.window().empty()) << game.errors();
     game.xdo("windowfocus --sync " + game.window());
@@ -127,7 +134,8 @@ TEST_F(WindowComforts, LosingTheFocusPausesUntilAClick) {
     }
     const std::string eyes = game.xdo("search --sync --name xeyes");
     game.xdo("windowfocus --sync " + eyes.substr(0, eyes.find('\n')));
-    ASSERT_TRUE(testing::waitUntil([&] { return countColour(game.grabScreen(), kDarkenedBlue) > 1000; }, 5s))
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return countColour(game.grabScreen(), kDarkenedBlue) > 1000; }, 5s))
         << "losing the focus did not pause";
     const long long frozen = game.virtualNow();
     std::this_thread::sleep_for(1000ms);
@@ -181,7 +189,8 @@ TEST_F(WindowComforts, TheVolumeKeysChangeTheOutputLevel) {
     const int peakFull = peakBetween(sound, full - 96'000 * 2, full);
     const int peakHalf = peakBetween(sound, halfFrom, halfTo);
     EXPECT_GT(peakFull, 5000) << "the march was not heard";
-    EXPECT_NEAR(static_cast<double>(peakHalf) / peakFull, 0.5, 0.05) << peakFull << " then " << peakHalf;
+    EXPECT_NEAR(static_cast<double>(peakHalf) / peakFull, 0.5, 0.05)
+        << peakFull << " then " << peakHalf;
     EXPECT_EQ(peakBetween(sound, muteFrom, sound.size()), 0);
 }
 
@@ -218,16 +227,18 @@ TEST_F(WindowComforts, BoundKeysAndEveryComfortLeaveTheRecordingAsIfNone) {
     const std::string recording = game.file("r.rec");
     EXPECT_NE(recording.find(" down right\n"), std::string::npos) << recording;
     EXPECT_NE(recording.find(" up right\n"), std::string::npos) << recording;
-    EXPECT_EQ(recording.find(" d\n"), std::string::npos) << "D reached the game as itself:\n" << recording;
+    EXPECT_EQ(recording.find(" d\n"), std::string::npos) << "D reached the game as itself:\n"
+                                                         << recording;
     EXPECT_EQ(testing::readFile(settings),
               "# my settings\nvolume = 20 # not too loud\nspeaker = \"pc\"\n\n[bindings]\n"
               "right = \"d\"   # my keys\nfire = [\"w\", \"pad:b\"]\n");
 
     // Headless, with none of the window's settings.
-    const std::string script = folder_.write(
-        "state.script", "at " + std::to_string(static_cast<double>(moved) / 1e9) + " state moved.json\n");
-    const testing::ProgramResult replay =
-        testing::runProgram({"--headless", "--replay", folder_.file("r.rec"), "--script", script}, folder_);
+    const std::string script =
+        folder_.write("state.script", "at " + std::to_string(static_cast<double>(moved) / 1e9) +
+                                          " state moved.json\n");
+    const testing::ProgramResult replay = testing::runProgram(
+        {"--headless", "--replay", folder_.file("r.rec"), "--script", script}, folder_);
     EXPECT_EQ(replay.exitCode, 0) << replay.err;
     EXPECT_EQ(replay.err.find("astray"), std::string::npos) << replay.err;
     const std::string state = testing::readFile(folder_.file("moved.json"));
@@ -255,13 +266,16 @@ TEST_F(WindowComforts, ScanlinesDarkenTheWindowsRowsAndNotTheScreenshot) {
     double balance[2] = {0, 0};
     for (int scanlines = 0; scanlines < 2; ++scanlines) {
         ScratchFolder folder;
-        WindowRun game(*screen_, folder, scanlines ? gameArguments({"--scanlines"}) : gameArguments());
+        WindowRun game(*screen_, folder,
+                       scanlines ? gameArguments({"--scanlines"}) : gameArguments());
         ASSERT_FALSE(game.window().empty()) << game.errors();
         game.key("F12");
-        ASSERT_TRUE(testing::waitUntil([&] { return !lastScreenshot(game.errors()).empty(); }, 5s)) << game.errors();
+        ASSERT_TRUE(testing::waitUntil([&] { return !lastScreenshot(game.errors()).empty(); }, 5s))
+            << game.errors();
         shots[scanlines] = pngPixels(lastScreenshot(game.errors()), folder);
         game.key("space");  // on to the attract screen
-        ASSERT_TRUE(testing::waitUntil([&] { return countColour(game.grabScreen(), kBlue) == 0; }, 5s));
+        ASSERT_TRUE(
+            testing::waitUntil([&] { return countColour(game.grabScreen(), kBlue) == 0; }, 5s));
         std::this_thread::sleep_for(500ms);
         balance[scanlines] = rowParityBalance(game.grabScreen());
         EXPECT_EQ(game.stop(), 0) << game.errors();
@@ -277,13 +291,17 @@ TEST_F(WindowComforts, ScanlinesDarkenTheWindowsRowsAndNotTheScreenshot) {
 // only one: Xlib's and Wayland's complaints are held back.
 TEST(WindowWithoutDisplay, SaysSoInItsOwnLineAlone) {
     ScratchFolder folder;
-    for (const std::string env : {"DISPLAY=:59999", "WAYLAND_DISPLAY=glorpak-none", "DISPLAY=:59998 WAYLAND_DISPLAY=w-0"}) {
-        const std::string command = "cd " + folder.path().string() + " && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR " +
-                                    env + " " + GLORPAK_BINARY + " --store x.sav >out.txt 2>err.txt";
+    for (const std::string env :
+         {"DISPLAY=:59999", "WAYLAND_DISPLAY=glorpak-none", "DISPLAY=:59998 WAYLAND_DISPLAY=w-0"}) {
+        const std::string command = "cd " + folder.path().string() +
+                                    " && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR " +
+                                    env + " " + GLORPAK_BINARY +
+                                    " --store x.sav >out.txt 2>err.txt";
         const int status = std::system(command.c_str());
         EXPECT_EQ(WEXITSTATUS(status), 2) << env;
         EXPECT_EQ(testing::readFile(folder.file("err.txt")),
-                  "glorpak: no display to open a window on (no X or Wayland display found); run with --headless to "
+                  "glorpak: no display to open a window on (no X or Wayland display found); run "
+                  "with --headless to "
                   "play without a window\n")
             << env;
     }
@@ -323,7 +341,8 @@ TEST_F(WindowComforts, ThePointerIsCaughtOnlyInAGame) {
     EXPECT_EQ(pointerAfterMovingAway(game), std::make_pair(3, 3)) << "F10 did not let it go";
     game.xdo("mousemove --window " + game.window() + " 300 300 click 1");
     std::this_thread::sleep_for(300ms);
-    EXPECT_NE(pointerAfterMovingAway(game), std::make_pair(3, 3)) << "a click did not catch it again";
+    EXPECT_NE(pointerAfterMovingAway(game), std::make_pair(3, 3))
+        << "a click did not catch it again";
     EXPECT_EQ(game.stop(), 0) << game.errors();
 }
 

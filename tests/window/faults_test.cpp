@@ -6,8 +6,8 @@
 // key held lets the key go; without a sound device it plays silently; a flood
 // of keys neither loses a press nor grows the program. Skipped where the
 // program has no window or the X tools are missing.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -34,7 +34,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing::ScratchFolder;
 using testing::spawn;
-
 
 // Waits up to `limit` for `done`.
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -69,13 +68,15 @@ long residentKb(pid_t pid) {
 
 int countLines(const std::string& text, const std::string& ending) {
     int n = 0;
-    for (std::size_t at = 0; (at = text.find(ending + "\n", at)) != std::string::npos; at += ending.size()) ++n;
+    for (std::size_t at = 0; (at = text.find(ending + "\n", at)) != std::string::npos;
+         at += ending.size())
+        ++n;
     return n;
 }
 
 #ifdef GLORPAK_HAVE_SDL
 class WindowFaults : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { screen_ = new testing::VirtualScreen(800, 600); }
     static void TearDownTestSuite() {
         delete screen_;
@@ -89,7 +90,8 @@ protected:
 
     // xdotool on the virtual screen; its output.
     std::string xdo(const std::string& arguments) const {
-        const std::string command = "DISPLAY=" + screen_->display() + " timeout 20 xdotool " + arguments + " 2>/dev/null";
+        const std::string command =
+            "DISPLAY=" + screen_->display() + " timeout 20 xdotool " + arguments + " 2>/dev/null";
         std::string out = testing::commandOutput(command);
         while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
         return out;
@@ -97,9 +99,10 @@ protected:
 
     // The game in a window, recording its input; `audio` is SDL's audio driver.
     pid_t startGame(const std::string& audio = "dummy") {
-        pid_t pid = spawn({GLORPAK_BINARY, "--store", "x.sav", "--record", "r.rec", "--adapter", "vga", "--speed", "medium"},
-                          {"DISPLAY=" + screen_->display(), "SDL_AUDIODRIVER=" + audio}, folder_.path().string(),
-                          folder_.file("err.txt"));
+        pid_t pid = spawn({GLORPAK_BINARY, "--store", "x.sav", "--record", "r.rec", "--adapter",
+                           "vga", "--speed", "medium"},
+                          {"DISPLAY=" + screen_->display(), "SDL_AUDIODRIVER=" + audio},
+                          folder_.path().string(), folder_.file("err.txt"));
         window_ = xdo("search --sync --name glorpak");
         window_ = window_.substr(0, window_.find('\n'));
         return pid;
@@ -109,14 +112,16 @@ protected:
     bool startOnePlayerGame() {
         xdo("windowfocus --sync " + window_);
         xdo("key --window " + window_ + " space");
-        if (!waitFor([&] { return recording().find(" up space\n") != std::string::npos; }, 5000ms)) return false;
+        if (!waitFor([&] { return recording().find(" up space\n") != std::string::npos; }, 5000ms))
+            return false;
         // The attract screen takes the 1 once it is up; a 1 in the game does
         // nothing, so it is pressed again in case the first came too early.
         for (int press = 0; press < 3; ++press) {
             std::this_thread::sleep_for(1000ms);
             xdo("key --window " + window_ + " 1");
         }
-        if (!waitFor([&] { return recording().find(" up 1\n") != std::string::npos; }, 5000ms)) return false;
+        if (!waitFor([&] { return recording().find(" up 1\n") != std::string::npos; }, 5000ms))
+            return false;
         std::this_thread::sleep_for(2000ms);  // the game's own start-up pauses
         return true;
     }
@@ -147,7 +152,8 @@ TEST_F(WindowFaults, ASignalInTheMiddleOfAGameKeepsTheHighScore) {
 // A shell that starts a program in the background, without job control,
 // leaves SIGINT ignored in it. The window still ends on SIGINT, as it says.
 TEST_F(WindowFaults, ASignalLeftIgnoredByTheShellStillEndsTheRunAndKeepsTheHighScore) {
-    struct sigaction ignore {}, saved {};
+    struct sigaction ignore {
+    }, saved{};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGINT, &ignore, &saved);
     const pid_t game = ::fork();
@@ -158,8 +164,8 @@ TEST_F(WindowFaults, ASignalLeftIgnoredByTheShellStillEndsTheRunAndKeepsTheHighS
         ::dup2(err, 2);
         ::setenv("DISPLAY", screen_->display().c_str(), 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ::execl(GLORPAK_BINARY, GLORPAK_BINARY, "--store", "x.sav", "--record", "r.rec", "--adapter", "vga",
-                "--speed", "medium", static_cast<char*>(nullptr));
+        ::execl(GLORPAK_BINARY, GLORPAK_BINARY, "--store", "x.sav", "--record", "r.rec",
+                "--adapter", "vga", "--speed", "medium", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::sigaction(SIGINT, &saved, nullptr);
@@ -191,35 +197,46 @@ TEST_F(WindowFaults, LosingTheDisplayInTheMiddleOfAGameKeepsTheHighScoreAndClose
             std::this_thread::sleep_for(500ms);
         }
         xdo(how + " " + window_);
-        EXPECT_EQ(waitExit(game, 10'000ms), 0) << how << ": " << testing::readFile(folder_.file("err.txt"));
+        EXPECT_EQ(waitExit(game, 10'000ms), 0)
+            << how << ": " << testing::readFile(folder_.file("err.txt"));
         // The store is made by the game over's save, and only then: there
         // was none, and the configuration came from the command line. (The
         // points scored depend on the machine's load; the save does not.)
         const std::string store = testing::readFile(folder_.file("x.sav"));
         ASSERT_EQ(store.size(), 74u) << how << ": no high score was kept";
-        EXPECT_NE(store.substr(54, 6).find_first_of("0123456789"), std::string::npos) << how << "\n" << store;
+        EXPECT_NE(store.substr(54, 6).find_first_of("0123456789"), std::string::npos) << how << "\n"
+                                                                                      << store;
         const std::string err = testing::readFile(folder_.file("err.txt"));
-        EXPECT_EQ(countLines(err, "; the run ends as when the window is closed"), 1) << how << ":\n" << err;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << "the new store's line and this one:\n" << err;
-        EXPECT_NE(recording().find("\nend step "), std::string::npos) << how << ":\n" << recording();
+        EXPECT_EQ(countLines(err, "; the run ends as when the window is closed"), 1) << how << ":\n"
+                                                                                     << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2)
+            << "the new store's line and this one:\n"
+            << err;
+        EXPECT_NE(recording().find("\nend step "), std::string::npos) << how << ":\n"
+                                                                      << recording();
         ScratchFolder replay;
         std::filesystem::copy_file(folder_.file("r.rec"), replay.file("r.rec"));
-        const testing::ProgramResult replayed = testing::runProgram({"--headless", "--replay", "r.rec"}, replay);
+        const testing::ProgramResult replayed =
+            testing::runProgram({"--headless", "--replay", "r.rec"}, replay);
         EXPECT_EQ(replayed.exitCode, 0) << how << ": " << replayed.err;
     }
 }
 
 TEST_F(WindowFaults, LosingTheFocusWithAKeyHeldLetsTheKeyGo) {
-    if (!testing::commandOnPath("xeyes")) GTEST_SKIP() << "no second window to give the focus to (xeyes)";
-    const pid_t other = spawn({"xeyes", "-geometry", "80x80+700+500"}, {"DISPLAY=" + screen_->display()}, "/", "/dev/null");
+    if (!testing::commandOnPath("xeyes"))
+        GTEST_SKIP() << "no second window to give the focus to (xeyes)";
+    const pid_t other = spawn({"xeyes", "-geometry", "80x80+700+500"},
+                              {"DISPLAY=" + screen_->display()}, "/", "/dev/null");
     const std::string otherWindow = xdo("search --sync --name xeyes");
     const pid_t game = startGame();
     ASSERT_TRUE(startOnePlayerGame()) << recording();
     xdo("windowfocus --sync " + window_);
     xdo("keydown Left");  // held, and never released while the game has the focus
-    ASSERT_TRUE(waitFor([&] { return recording().find(" down left\n") != std::string::npos; }, 5000ms));
+    ASSERT_TRUE(
+        waitFor([&] { return recording().find(" down left\n") != std::string::npos; }, 5000ms));
     xdo("windowfocus --sync " + otherWindow.substr(0, otherWindow.find('\n')));
-    const bool released = waitFor([&] { return recording().find(" up left\n") != std::string::npos; }, 5000ms);
+    const bool released =
+        waitFor([&] { return recording().find(" up left\n") != std::string::npos; }, 5000ms);
     xdo("keyup Left");
     ::kill(game, SIGTERM);
     EXPECT_EQ(waitExit(game, 10'000ms), 0);
@@ -267,7 +284,8 @@ TEST_F(WindowFaults, AKeyFloodLosesNoPressAndDoesNotGrowTheProgram) {
     EXPECT_EQ(countLines(rec, " down left"), sent);
     EXPECT_GE(countLines(rec, " up left"), 1);
     EXPECT_LT(rec.rfind(" down left\n"), rec.rfind(" up left\n")) << "the key was left down";
-    EXPECT_LT(after - before, 8 * 1024) << "resident memory went from " << before << " kB to " << after << " kB";
+    EXPECT_LT(after - before, 8 * 1024)
+        << "resident memory went from " << before << " kB to " << after << " kB";
 }
 #endif
 
@@ -275,7 +293,8 @@ TEST_F(WindowFaults, AKeyFloodLosesNoPressAndDoesNotGrowTheProgram) {
 // code 2, nothing written. (A program built without the window says the same.)
 TEST(Window, WithoutADisplayTheProgramStopsAtOnce) {
     ScratchFolder folder;
-    const testing::ProgramResult r = testing::runProgram({"--store", "x.sav", "--record", "r.rec"}, folder);
+    const testing::ProgramResult r =
+        testing::runProgram({"--store", "x.sav", "--record", "r.rec"}, folder);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.substr(0, 9), "glorpak: ") << r.err;

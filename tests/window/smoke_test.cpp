@@ -157,10 +157,9 @@ TEST(WindowSmoke, OpensShowsTheTitleScreenAndEndsOnEscape) {
 
     // The frame log, asked for in the environment as the bench asks for it.
     const fs::path frameLog = dir / "frames.log";
-    const std::vector<std::string> env = {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy",
-                                          "HOME=" + dir.string(),
-                                          "XDG_DATA_HOME=" + (dir / "data").string(),
-                                          "GLORPAK_FRAME_LOG=" + frameLog.string()};
+    const std::vector<std::string> env = {
+        "DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "HOME=" + dir.string(),
+        "XDG_DATA_HOME=" + (dir / "data").string(), "GLORPAK_FRAME_LOG=" + frameLog.string()};
     Child game({GLORPAK_BINARY, "--adapter", "vga", "--speed", "medium", "--store",
                 (dir / "store.sav").string()},
                env);

@@ -62,9 +62,9 @@ inline pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::
 
 // One run of the game in a window; ended (by its own pid) when it goes.
 class WindowRun {
-public:
-    WindowRun(const VirtualScreen& screen, const ScratchFolder& folder, std::vector<std::string> arguments,
-              std::vector<std::string> env = {})
+  public:
+    WindowRun(const VirtualScreen& screen, const ScratchFolder& folder,
+              std::vector<std::string> arguments, std::vector<std::string> env = {})
         : display_(screen.display()), folder_(folder) {
         env.push_back("DISPLAY=" + display_);
         env.push_back("GLORPAK_FRAME_LOG=" + folder.file("frames.log"));
@@ -88,7 +88,8 @@ public:
 
     // xdotool on the virtual screen; what it printed.
     std::string xdo(const std::string& arguments) const {
-        std::string out = commandOutput("DISPLAY=" + display_ + " timeout 20 xdotool " + arguments + " 2>/dev/null");
+        std::string out = commandOutput("DISPLAY=" + display_ + " timeout 20 xdotool " + arguments +
+                                        " 2>/dev/null");
         while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
         return out;
     }
@@ -119,12 +120,14 @@ public:
     // the recording (--record r.rec) shows.
     bool startOnePlayerGame() const {
         key("space");
-        if (!waitUntil([&] { return file("r.rec").find(" up space\n") != std::string::npos; }, 5s)) return false;
+        if (!waitUntil([&] { return file("r.rec").find(" up space\n") != std::string::npos; }, 5s))
+            return false;
         for (int press = 0; press < 3; ++press) {
             std::this_thread::sleep_for(1000ms);
             key("1");
         }
-        if (!waitUntil([&] { return file("r.rec").find(" up 1\n") != std::string::npos; }, 5s)) return false;
+        if (!waitUntil([&] { return file("r.rec").find(" up 1\n") != std::string::npos; }, 5s))
+            return false;
         std::this_thread::sleep_for(2000ms);  // the game's own start-up pauses
         return true;
     }
@@ -153,12 +156,14 @@ public:
     // The whole X screen as RGB bytes; empty when it cannot be read.
     std::vector<unsigned char> grabScreen() const {
         const std::string path = folder_.file("screen.rgb");
-        if (std::system(("DISPLAY=" + display_ + " import -window root -depth 8 rgb:" + path).c_str()) != 0) return {};
+        if (std::system(
+                ("DISPLAY=" + display_ + " import -window root -depth 8 rgb:" + path).c_str()) != 0)
+            return {};
         std::ifstream in(path, std::ios::binary);
         return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), {});
     }
 
-private:
+  private:
     std::string display_;
     const ScratchFolder& folder_;
     std::string window_;
