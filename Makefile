@@ -1,7 +1,7 @@
 # The two commands a new player or developer needs:
 #   make run    sets up (installs missing Debian packages), builds and starts the game
-#   make test   sets up, builds and runs every test (make test-fast: the quick ones): the test programs, the same
-#               programs built with AddressSanitizer and UndefinedBehaviorSanitizer,
+#   make test   sets up, builds and runs every test (make test-fast: the quick ones): the test programs,
+#               the style checks (clang-format, clang-tidy), the same programs built with AddressSanitizer and UndefinedBehaviorSanitizer,
 #               each fuzz target for FUZZ_SECONDS, a soak of SOAK_HOURS virtual
 #               hours under the sanitizers, the install and the Debian package
 #               (built as make package builds it), and the browser's build (test-web)
@@ -25,7 +25,7 @@ WEB_PORT ?= 8000
 # emcc runs its helpers with node and needs Debian's node modules (acorn) on NODE_PATH.
 WEB_NODE_PATH ?= $(patsubst %/acorn,%,$(firstword $(wildcard /usr/share/nodejs/acorn /usr/lib/nodejs/acorn /usr/local/lib/node_modules/acorn)))
 
-.PHONY: run test test-unit test-fast test-sanitized test-fuzz test-package test-web build setup setup-package \
+.PHONY: run test test-unit test-fast test-style test-sanitized test-fuzz test-package test-web build setup setup-package \
 	setup-test setup-web install package clean web web-serve
 
 # What building and playing need; the test command and the package add their own.
@@ -48,12 +48,12 @@ build: setup
 run: build
 	./$(BUILD)/glorpak $(ARGS)
 
-test: test-unit test-sanitized test-fuzz test-package test-web
+test: test-unit test-style test-sanitized test-fuzz test-package test-web
 
 # The tests build with every warning an error; a player's build only warns,
 # so a newer compiler's new warning never stops someone from playing.
 WERROR ?= OFF
-test-unit test-fast: WERROR = ON
+test-unit test-fast test-style: WERROR = ON
 
 test-unit: setup-test build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
@@ -62,6 +62,12 @@ test-unit: setup-test build
 # whole-game replays).
 test-fast: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) -L fast
+
+# The sources' style: clang-format on every tracked C++ file and clang-tidy
+# (.clang-tidy) over the program's sources, with the test build's compile
+# commands (tools/check-style).
+test-style: setup-test build
+	./tools/check-style --build $(BUILD)
 
 # The whole test suite again, every program and the game itself built with the
 # sanitizers (-O1: they find the same faults, and it builds faster). The window

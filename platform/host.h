@@ -22,7 +22,8 @@ class Host {
 // astray.
 struct HostEnded {
     enum class Reason {
-        WindowClosed,  // the window was closed, or SIGINT or SIGTERM came to it
+        WindowClosed,  // the window was closed (or SIGINT or SIGTERM came to it), or the page ended
+                       // the run
         StopSignal,    // SIGINT or SIGTERM came to a run without a window
         ScriptQuit,    // the script's quit
         TimeLimit,     // --until

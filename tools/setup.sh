@@ -30,6 +30,7 @@ WEB="emscripten python3"
 
 # The test programs and benchmarks; the window tests (a virtual X server, a
 # window manager, key presses, screen grabs); the fuzzers (clang, libFuzzer);
+# the style checks (clang-format, clang-tidy);
 # the scripts (python3, time); libraries only tests use; the checks of the
 # installed files and the package (validators, lintian, the manual page
 # renderer); the browser tests' Chromium (driven by playwright-core from npm,
@@ -39,6 +40,7 @@ WEB="emscripten python3"
 TEST="libgtest-dev libbenchmark-dev \
 xvfb xdotool x11-apps openbox imagemagick \
 clang libclang-rt-14-dev \
+clang-format clang-tidy \
 python3 time \
 libcli11-dev \
 chromium \

@@ -154,7 +154,9 @@ void WebHost::frame(Pc& pc) {
     report_.playing = pc.keyboard.biosHandlerInForce() ? 0 : 1;
     const auto resume = static_cast<PageResume>(glorpak_web_frame(&report_));
     takeInput(pc);
-    if (resume == PageResume::Stop) throw ProgramExit{0};
+    // The page ends a run (a new one asked for, the page going away) as a
+    // window is closed: the one way a run is ended from outside.
+    if (resume == PageResume::Stop) throw HostEnded{HostEnded::Reason::WindowClosed};
     // The page dropped what it had queued; the tones go on from silence, not with a click.
     if (resume == PageResume::AfterSilence && renderer_) renderer_->fadeIn();
 }
